@@ -1,0 +1,55 @@
+#pragma once
+// The engine log: three levels, one sink list. Hosts print it; tests capture it.
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogEntry {
+    LogLevel level;
+    std::string text;
+};
+
+[[nodiscard]] const char* LogLevelName(LogLevel level);  // "info", "warning", "error"
+
+class Log {
+public:
+    using Sink = std::function<void(const LogEntry&)>;
+
+    static void Info(std::string_view text);
+    static void Warning(std::string_view text);
+    static void Error(std::string_view text);
+    static void Write(LogLevel level, std::string_view text);
+
+    // Returns an id for RemoveSink. Sinks are called in the order they were added.
+    static int AddSink(Sink sink);
+    static void RemoveSink(int id);
+};
+
+// Collects every log line written while it lives; for tests and for scripted waits.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    [[nodiscard]] std::vector<LogEntry> entries() const;
+    [[nodiscard]] bool Contains(std::string_view text) const;  // exact line match
+    [[nodiscard]] bool ContainsSubstring(std::string_view text) const;
+    [[nodiscard]] int Count(std::string_view text) const;  // exact line matches
+    [[nodiscard]] int CountLevel(LogLevel level) const;
+    void Clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<LogEntry> entries_;
+    int sinkId_ = -1;
+};
+
+}  // namespace engine

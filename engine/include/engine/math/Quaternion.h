@@ -1,0 +1,65 @@
+#pragma once
+#include <cmath>
+
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+// Unit rotation. `a * b` rotates by b first, then by a (b is applied in a's frame).
+// Angles are degrees. Euler angles apply z, then x, then y.
+struct Quaternion {
+    float x = 0, y = 0, z = 0, w = 1;
+
+    constexpr Quaternion() = default;
+    constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+
+    static constexpr Quaternion identity() { return {0, 0, 0, 1}; }
+
+    constexpr Quaternion operator*(const Quaternion& q) const {
+        return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y + y * q.w + z * q.x - x * q.z,
+                w * q.z + z * q.w + x * q.y - y * q.x, w * q.w - x * q.x - y * q.y - z * q.z};
+    }
+
+    Vector3 operator*(const Vector3& v) const {
+        // v' = v + 2w(u x v) + 2 u x (u x v), u the vector part.
+        Vector3 u{x, y, z};
+        Vector3 t = Vector3::Cross(u, v) * 2.0f;
+        return v + t * w + Vector3::Cross(u, t);
+    }
+
+    constexpr bool operator==(const Quaternion& o) const = default;
+
+    static float Dot(const Quaternion& a, const Quaternion& b) {
+        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    }
+
+    static Quaternion Inverse(const Quaternion& q) {
+        float n = Dot(q, q);
+        if (n <= 0) return identity();
+        return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
+    }
+
+    [[nodiscard]] Quaternion normalized() const {
+        float n = std::sqrt(Dot(*this, *this));
+        if (n < 1e-8f) return identity();
+        return {x / n, y / n, z / n, w / n};
+    }
+
+    static Quaternion AngleAxis(float degrees, const Vector3& axis) {
+        Vector3 a = axis.normalized();
+        float half = degrees * 0.5f * kDegToRad;
+        float s = std::sin(half);
+        return {a.x * s, a.y * s, a.z * s, std::cos(half)};
+    }
+
+    static Quaternion Euler(float ex, float ey, float ez) {
+        return AngleAxis(ey, Vector3::up()) * AngleAxis(ex, Vector3::right()) *
+               AngleAxis(ez, Vector3::forward());
+    }
+    static Quaternion Euler(const Vector3& e) { return Euler(e.x, e.y, e.z); }
+
+    static constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+    static constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
+};
+
+}  // namespace engine
