@@ -1,8 +1,32 @@
-#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "Commands.h"
+
+namespace velmora::cli {
+std::vector<std::function<std::unique_ptr<Command>()>>& CommandFactories() {
+    static std::vector<std::function<std::unique_ptr<Command>()>> list;
+    return list;
+}
+}  // namespace velmora::cli
 
 int main(int argc, char** argv) {
     CLI::App app{"velmora: augmented-reality player"};
     app.require_subcommand(1);
-    CLI11_PARSE(app, argc, argv);
-    return 0;
+    std::vector<std::pair<CLI::App*, std::unique_ptr<velmora::cli::Command>>> commands;
+    for (auto& make : velmora::cli::CommandFactories()) {
+        auto command = make();
+        CLI::App* sub = command->Add(app);
+        commands.emplace_back(sub, std::move(command));
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int status = app.exit(e);
+        return status == 0 ? 0 : 2;
+    }
+    for (auto& [sub, command] : commands) {
+        if (sub->parsed()) return command->Run();
+    }
+    std::cerr << "velmora: no command given\n";
+    return 2;
 }
