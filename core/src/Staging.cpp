@@ -12,10 +12,17 @@ void Staging::Start() {
 }
 
 void Staging::GetNextScene() {
-    // A stored value outside the known scenes is kept as it is; LoadAppScene refuses it.
-    nextScene =
-        static_cast<SceneDirector::Scenes>(engine::StoredSettings::GetInt("Staging_NextScene"));
+    const int stored = engine::StoredSettings::GetInt("Staging_NextScene");
     engine::StoredSettings::DeleteKey("Staging_NextScene");
+    // A damaged value would leave the app on the blank staging scene for good; the menu scene
+    // is where an absent value leads, so a damaged one leads there too.
+    if (stored < 0 || stored > 2) {
+        engine::Log::Warning("Stored next scene " + std::to_string(stored) +
+                             " is not a scene; continuing to the menu");
+        nextScene = SceneDirector::Scenes::menu;
+        return;
+    }
+    nextScene = static_cast<SceneDirector::Scenes>(stored);
 }
 
 engine::Routine Staging::StagingRoutine() {
