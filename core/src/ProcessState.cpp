@@ -5,6 +5,7 @@
 #include "core/Seams.h"
 #include "core/StaticRoutine.h"
 #include "core/Velm.h"
+#include "storage/StorageState.h"
 
 namespace velmora {
 
@@ -30,6 +31,7 @@ void ResetProcessState() {
     auto& calls = SpineCalls::Get();
     calls.unconnected = {};
     calls.productionFallback = true;
+    ResetStorageState();
 }
 
 }  // namespace velmora

@@ -1,0 +1,69 @@
+#pragma once
+// File utilities over the data root: existence tests that tell files from folders, text, byte
+// and record read and write, recursive delete, legacy bundle paths and the size formatter.
+//
+// The file-or-folder rule: a path whose last part contains "." names a file, any other path
+// a folder (so "/cache/menus" is a folder and "/cache/menus.json" a file). Every write
+// replaces the file whole (temporary file and rename) and is owner-only.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/serialize/Serialize.h"
+#include "storage/SafeFiles.h"
+
+namespace velmora {
+
+class FileManager {
+  public:
+    // The data root; empty when the engine runs without one (then no path is built on it).
+    [[nodiscard]] static std::string DataRoot();
+    // DataRoot() + relative ("/cache/..."); empty when there is no data root.
+    [[nodiscard]] static std::string DataPath(std::string_view relative);
+
+    [[nodiscard]] static bool FileExists(const std::string& path);
+    static bool SaveFile(const std::string& path, std::string_view bytes);
+    static bool SaveFile(const std::string& path, const std::vector<uint8_t>& bytes);
+    static bool SaveTextFile(const std::string& path, std::string_view text);
+    template <class T>
+    static bool SaveClassToJson(const std::string& path, const T& record);
+    // The whole text of the file; empty when it cannot be read.
+    [[nodiscard]] static std::string LoadClassFromJson(const std::string& path);
+    // Nothing when the file does not exist or cannot be read.
+    [[nodiscard]] static std::optional<std::string> LoadTextFile(const std::string& path);
+    [[nodiscard]] static std::optional<std::vector<uint8_t>> LoadBytes(const std::string& path);
+    static void DeleteFile(const std::string& path);
+    // Creates the folder part of `path` (a path without "/" gets one appended first). True
+    // when it made the folder, false when it existed (or could not be made).
+    static bool CreateDirectoryIfNeeded(const std::string& path);
+
+    // Legacy bundle location: data root + "/" + id + "/" + id + ".zorv"; empty (and an error
+    // line) for an id that cannot be a file name.
+    [[nodiscard]] static std::string GetFilePath(const std::string& experienceId);
+    [[nodiscard]] static bool HasLocalCache(const std::string& experienceId);
+    static void DeleteExperience(const std::string& experienceId);
+    [[nodiscard]] static std::string GetParentFolder(const std::string& filePath);
+    [[nodiscard]] static std::string GetLastChannelDirectoryPath();
+
+    // 512 -> "512.0 bytes", 1536 -> "1.5 KB", 0 -> "0 bytes", -2048 -> "-2.0 KB".
+    [[nodiscard]] static std::string SizeSuffix(int64_t value);
+
+    // The length of a file, nothing when it is not a readable regular file.
+    [[nodiscard]] static std::optional<int64_t> FileLength(const std::string& path);
+};
+
+template <class T>
+bool FileManager::SaveClassToJson(const std::string& path, const T& record) {
+    engine::serialize::Json j;
+    if (auto r = engine::serialize::Write(record, j); !r) {
+        engine::Log::Error("Could not write " + path + ": " + r.error);
+        return false;
+    }
+    CreateDirectoryIfNeeded(path);
+    return storage::WriteFileAtomic(path, j.dump(), storage::Durability::Sync);
+}
+
+}  // namespace velmora

@@ -1,0 +1,47 @@
+#pragma once
+// The storage layer's file-system safety: identifiers that may become path parts, folders and
+// files created owner-only, and writes that replace a file whole or not at all.
+//
+//   if (!storage::IsSafePathPart(id)) { refuse; }
+//   storage::WriteFileAtomic(path, bytes, storage::Durability::Sync);
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace velmora::storage {
+
+// False for texts that could leave their folder or name nothing: empty, "/", "\\", "..", NUL.
+[[nodiscard]] bool IsSafePathPart(std::string_view part);
+// The text with control characters and non-ASCII bytes escaped, for log lines about it.
+[[nodiscard]] std::string Printable(std::string_view text);
+// Logs the refusal of an unsafe identifier (what it was for, the escaped text) as an error.
+void LogUnsafeIdentifier(std::string_view what, std::string_view id);
+
+// Creates `folder` and every missing parent with mode 0700. `created` tells whether the last
+// level was made by this call. False (with an error line) when it cannot be made.
+bool EnsureFolder(const std::filesystem::path& folder, bool* created = nullptr);
+
+enum class Durability {
+    Rename,  // rename-replace only: never truncated, may be lost with the power
+    Sync,    // flushed to the disk before it replaces the old file
+};
+
+// Writes to a temporary file in the same folder (0600) and renames it over `path`; the parent
+// folder is created first. On failure the old file is untouched and the temporary removed.
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
+                     Durability durability = Durability::Sync);
+
+// For writers that stream (downloads): an empty 0600 file in the folder of `finalPath` with a
+// name no reader looks for. Empty path (and an error line) when it cannot be made.
+[[nodiscard]] std::filesystem::path CreateTempFileFor(const std::filesystem::path& finalPath);
+// Flushes `temp` and renames it to `finalPath`; removes `temp` when that fails.
+bool CommitTempFile(const std::filesystem::path& temp, const std::filesystem::path& finalPath);
+// Removes a temporary file left by an unfinished write; missing is fine.
+void DiscardTempFile(const std::filesystem::path& temp);
+
+// True when `path` (lexically normalised) lies strictly below `root`.
+[[nodiscard]] bool IsStrictlyInside(const std::filesystem::path& path,
+                                    const std::filesystem::path& root);
+
+}  // namespace velmora::storage

@@ -1,0 +1,190 @@
+#include "storage/SafeFiles.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include "engine/Log.h"
+
+namespace velmora::storage {
+
+namespace fs = std::filesystem;
+
+bool IsSafePathPart(std::string_view part) {
+    if (part.empty()) return false;
+    if (part.find('/') != std::string_view::npos) return false;
+    if (part.find('\\') != std::string_view::npos) return false;
+    if (part.find('\0') != std::string_view::npos) return false;
+    if (part.find("..") != std::string_view::npos) return false;
+    return true;
+}
+
+std::string Printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+void LogUnsafeIdentifier(std::string_view what, std::string_view id) {
+    engine::Log::Error("Refusing " + std::string(what) + " \"" + Printable(id) +
+                       "\": it cannot name a file");
+}
+
+bool EnsureFolder(const fs::path& folder, bool* created) {
+    if (created) *created = false;
+    if (folder.empty()) return true;
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return true;
+    // Each missing level is made 0700 so nothing under the data root is readable by others.
+    fs::path partial;
+    for (const fs::path& part : folder) {
+        partial /= part;
+        if (fs::is_directory(partial, ec)) continue;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+            engine::Log::Error("Could not create folder: " + partial.string() + " (" +
+                               std::strerror(errno) + ")");
+            return false;
+        }
+    }
+    if (!fs::is_directory(folder, ec)) {
+        engine::Log::Error("Could not create folder: " + folder.string());
+        return false;
+    }
+    if (created) *created = true;
+    return true;
+}
+
+namespace {
+
+bool WriteAll(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// mkstemp in the folder of `finalPath`; returns the open descriptor, -1 on failure.
+int MakeTemp(const fs::path& finalPath, fs::path& tempOut) {
+    std::string pattern =
+        (finalPath.parent_path() / ("." + finalPath.filename().string() + ".tmp-XXXXXX")).string();
+    int fd = ::mkstemp(pattern.data());  // mode 0600
+    if (fd < 0) return -1;
+    tempOut = pattern;
+    return fd;
+}
+
+void SyncFolder(const fs::path& folder) {
+    int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd < 0) return;
+    (void)::fsync(dfd);
+    ::close(dfd);
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const fs::path& path, std::string_view bytes, Durability durability) {
+    if (path.empty() || path.filename().empty()) {
+        engine::Log::Error("Could not write file: no file name in \"" + path.string() + "\"");
+        return false;
+    }
+    if (!EnsureFolder(path.parent_path())) return false;
+    fs::path temp;
+    int fd = MakeTemp(path, temp);
+    if (fd < 0) {
+        engine::Log::Error("Could not write file: " + path.string() + " (" + std::strerror(errno) +
+                           ")");
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes);
+    int err = ok ? 0 : errno;
+    if (ok && durability == Durability::Sync && ::fsync(fd) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        engine::Log::Error("Could not write file: " + path.string() + " (" + std::strerror(err) +
+                           ")");
+        return false;
+    }
+    if (durability == Durability::Sync) SyncFolder(path.parent_path());
+    return true;
+}
+
+fs::path CreateTempFileFor(const fs::path& finalPath) {
+    if (!EnsureFolder(finalPath.parent_path())) return {};
+    fs::path temp;
+    int fd = MakeTemp(finalPath, temp);
+    if (fd < 0) {
+        engine::Log::Error("Could not create a file beside: " + finalPath.string() + " (" +
+                           std::strerror(errno) + ")");
+        return {};
+    }
+    ::close(fd);
+    return temp;
+}
+
+bool CommitTempFile(const fs::path& temp, const fs::path& finalPath) {
+    int fd = ::open(temp.c_str(), O_RDONLY);
+    bool ok = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    // The streaming writer may have created the file itself; keep it owner-only either way.
+    ok = ok && ::chmod(temp.c_str(), 0600) == 0;
+    ok = ok && ::rename(temp.c_str(), finalPath.c_str()) == 0;
+    if (!ok) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        engine::Log::Error("Could not write file: " + finalPath.string() + " (" +
+                           std::strerror(err) + ")");
+        return false;
+    }
+    SyncFolder(finalPath.parent_path());
+    return true;
+}
+
+void DiscardTempFile(const fs::path& temp) {
+    if (!temp.empty()) ::unlink(temp.c_str());
+}
+
+bool IsStrictlyInside(const fs::path& path, const fs::path& root) {
+    if (root.empty()) return false;
+    const fs::path p = path.lexically_normal();
+    fs::path r = root.lexically_normal();
+    if (r.filename().empty()) r = r.parent_path();  // drop a trailing separator
+    const fs::path rel = p.lexically_relative(r);
+    if (rel.empty() || rel == ".") return false;
+    return *rel.begin() != "..";
+}
+
+}  // namespace velmora::storage
