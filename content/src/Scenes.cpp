@@ -8,6 +8,8 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "menus/MenuDirector.h"
+#include "storage/DataKeeper.h"
+#include "storage/StorageState.h"
 
 namespace velmora::content {
 
@@ -89,6 +91,8 @@ void BuildMenu(engine::Scene&, const BuildSettings& settings) {
     velm->customCanvasTransform = GameObject::Create("CustomCanvas")->transform();
     velm->canvasRectT = director->transform();
     director->velm = velm;
+    // Survives scene loads; the copy a later menu scene builds removes itself.
+    GameObject::Create("DataKeeper")->AddComponent<DataKeeper>();
 }
 
 void BuildViewing(engine::Scene&) {
@@ -102,6 +106,7 @@ void BuildCapture(engine::Scene&) {
 }  // namespace
 
 void RegisterScenes(engine::Engine& eng, const BuildSettings& settings) {
+    ConnectStorage();
     eng.RegisterScene(0, "staging", BuildStaging);
     eng.RegisterScene(1, "menu", [settings](engine::Scene& s) { BuildMenu(s, settings); });
     eng.RegisterScene(2, "viewExperience", BuildViewing);

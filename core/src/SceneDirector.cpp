@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/StoredSettings.h"
+#include "storage/SettingsKeys.h"
 
 namespace velmora {
 
@@ -10,7 +11,7 @@ SceneDirector::Scenes SceneDirector::currentScene = SceneDirector::Scenes::menu;
 std::shared_ptr<ExperienceMenuObject> SceneDirector::stagedExperienceInfo;
 
 void SceneDirector::ChangeScene(Scenes sceneToLoad) {
-    engine::StoredSettings::SetInt("Staging_NextScene", static_cast<int>(sceneToLoad));
+    engine::StoredSettings::SetInt(keys::Staging_NextScene, static_cast<int>(sceneToLoad));
     engine::SceneManager::LoadScene(kStagingBuildIndex);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/StoredSettings.h"
+#include "storage/SettingsKeys.h"
 
 namespace velmora {
 
@@ -12,8 +13,8 @@ void Staging::Start() {
 }
 
 void Staging::GetNextScene() {
-    const int stored = engine::StoredSettings::GetInt("Staging_NextScene");
-    engine::StoredSettings::DeleteKey("Staging_NextScene");
+    const int stored = engine::StoredSettings::GetInt(keys::Staging_NextScene);
+    engine::StoredSettings::DeleteKey(keys::Staging_NextScene);
     // A damaged value would leave the app on the blank staging scene for good; the menu scene
     // is where an absent value leads, so a damaged one leads there too.
     if (stored < 0 || stored > 2) {

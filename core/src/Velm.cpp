@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "engine/StoredSettings.h"
 #include "menus/MenuDirector.h"
+#include "storage/SettingsKeys.h"
 
 namespace velmora {
 
@@ -50,7 +51,7 @@ void Velm::OnDisable() {
 
 void Velm::Start() {
     CheckForNextAction();
-    engine::StoredSettings::DeleteKey("LastMenuJSON");
+    engine::StoredSettings::DeleteKey(keys::LastMenuJSON);
 }
 
 void Velm::Update() {
@@ -89,9 +90,9 @@ void Velm::CheckForNextAction() {
         didGetLowMemory = false;
         return;
     }
-    if (engine::StoredSettings::HasKey("NextAction")) {
-        const std::string action = engine::StoredSettings::GetString("NextAction");
-        engine::StoredSettings::DeleteKey("NextAction");
+    if (engine::StoredSettings::HasKey(keys::NextAction)) {
+        const std::string action = engine::StoredSettings::GetString(keys::NextAction);
+        engine::StoredSettings::DeleteKey(keys::NextAction);
         if (action == "previewMenu") returnToPreview = true;
     }
 }
@@ -109,11 +110,11 @@ void Velm::CheckForOrientationChange() {
 }
 
 void Velm::ToggleProductionServer() {
-    engine::StoredSettings::DeleteKey("LastChannel");
-    engine::StoredSettings::DeleteKey("NextAction");
+    engine::StoredSettings::DeleteKey(keys::LastChannel);
+    engine::StoredSettings::DeleteKey(keys::NextAction);
     const bool production = !SpineCalls::Get().IsProductionServer();
     SpineCalls::Get().SetProductionServer(production);
-    engine::StoredSettings::SetInt("LastServer", production ? 1 : 0);
+    engine::StoredSettings::SetInt(keys::LastServer, production ? 1 : 0);
     hasPlaced = false;
     SpineCalls::Get().UnloadExperience();
     engine::SceneManager::LoadScene(SceneDirector::kStagingBuildIndex);

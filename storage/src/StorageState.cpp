@@ -2,11 +2,13 @@
 
 #include "core/Seams.h"
 #include "storage/CacheManager.h"
+#include "storage/DataKeeper.h"
 
 namespace velmora {
 
 void ResetStorageState() {
     CacheManager::ResetInstance();
+    DataKeeper::_instance = nullptr;
 }
 
 void ConnectStorage() {}

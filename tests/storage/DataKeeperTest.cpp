@@ -1,0 +1,120 @@
+#include "storage/DataKeeper.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "StorageFixture.h"
+#include "core/SceneDirector.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/StoredSettings.h"
+#include "storage/SettingsKeys.h"
+#include "support/AppHarness.h"
+
+using engine::StoredSettings;
+using velmora::DataKeeper;
+namespace fs = std::filesystem;
+namespace keys = velmora::keys;
+
+class DataKeeperTest : public storagetest::StorageFixture {
+  protected:
+    DataKeeper* MakeKeeper() {
+        return engine::GameObject::Create("DataKeeper")->AddComponent<DataKeeper>();
+    }
+};
+
+TEST_F(DataKeeperTest, ListsFollowTheSignedInBrandAndTheSharedFileStaysIntact) {
+    DataKeeper* keeper = MakeKeeper();
+    ASSERT_EQ(DataKeeper::Instance(), keeper);
+    EXPECT_EQ(keeper->dataPath, At("/data.json"));
+    keeper->AddFavoriteChannel("shared-channel");
+
+    StoredSettings::SetString(keys::brand_id, "B");
+    keeper->UpdateDataInstance();
+    EXPECT_EQ(keeper->dataPath, At("/data_B.json"));
+    EXPECT_FALSE(keeper->IsFavoriteChannel("shared-channel"));
+    keeper->AddFavoriteExperience("brand-exp");
+    EXPECT_TRUE(fs::exists(At("/data_B.json")));
+
+    StoredSettings::DeleteKey(keys::brand_id);
+    keeper->UpdateDataInstance();
+    EXPECT_EQ(keeper->dataPath, At("/data.json"));
+    EXPECT_TRUE(keeper->IsFavoriteChannel("shared-channel"));
+    EXPECT_FALSE(keeper->IsFavoriteExperience("brand-exp"));
+
+    // A brand stored with an empty id still has a file of its own.
+    StoredSettings::SetString(keys::brand_id, "");
+    keeper->UpdateDataInstance();
+    EXPECT_EQ(keeper->dataPath, At("/data_.json"));
+}
+
+TEST_F(DataKeeperTest, EveryChangeIsWrittenAtOnceInTheListFormat) {
+    DataKeeper* keeper = MakeKeeper();
+    keeper->AddFavoriteChannel("c1");
+    keeper->AddFavoriteChannel("c2");
+    keeper->AddFavoriteChannel("c1");
+    keeper->RemoveFavoriteChannel("c1");  // the first occurrence only
+    keeper->AddHistoryExperience("h1");
+    keeper->AddWatchlistExperience("w1");
+    keeper->AddFavoriteExperience("e1");
+    keeper->RemoveWatchlistExperience("w1");
+    EXPECT_EQ(Read(At("/data.json")),
+              "{\"favoriteChannels\":[\"c2\",\"c1\"],\"favoriteExperiences\":[\"e1\"],"
+              "\"watchlistExperiences\":[],\"watchlistChannels\":[],"
+              "\"historyExperiences\":[\"h1\"]}");
+
+    StartProcess();
+    DataKeeper* again = MakeKeeper();
+    EXPECT_TRUE(again->IsFavoriteChannel("c1"));
+    EXPECT_TRUE(again->IsFavoriteChannel("c2"));
+    EXPECT_TRUE(again->IsFavoriteExperience("e1"));
+    EXPECT_EQ(again->data->historyExperiences, std::vector<std::string>{"h1"});
+    again->ClearData();
+    EXPECT_FALSE(again->IsFavoriteChannel("c2"));
+    StartProcess();
+    EXPECT_FALSE(MakeKeeper()->IsFavoriteChannel("c2"));
+}
+
+TEST_F(DataKeeperTest, ADamagedFileIsKeptAsideAndTheListsStartEmpty) {
+    const std::string damaged = "{\"favoriteChannels\":[\"c1\", 7]}";
+    WriteText("/data.json", damaged);
+    engine::LogCapture log;
+    DataKeeper* keeper = MakeKeeper();
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1);
+    EXPECT_TRUE(keeper->data.has_value());
+    EXPECT_FALSE(keeper->IsFavoriteChannel("c1"));
+    EXPECT_EQ(Read(At("/data.json.corrupt")), damaged);
+    keeper->AddFavoriteChannel("c9");
+    EXPECT_EQ(Read(At("/data.json.corrupt")), damaged);
+    EXPECT_TRUE(fs::exists(At("/data.json")));
+}
+
+TEST_F(DataKeeperTest, ABrandIdThatCouldLeaveTheFolderNeverNamesAFile) {
+    StoredSettings::SetString(keys::brand_id, "../../outside");
+    engine::LogCapture log;
+    DataKeeper* keeper = MakeKeeper();
+    EXPECT_EQ(keeper->dataPath, "");
+    EXPECT_GE(log.CountLevel(engine::LogLevel::Error), 1);
+    keeper->AddFavoriteChannel("c1");  // kept in memory for this run
+    EXPECT_TRUE(keeper->IsFavoriteChannel("c1"));
+    int files = 0;
+    for (auto& e : fs::recursive_directory_iterator(root()))
+        files += e.path().filename().string().starts_with("data") ? 1 : 0;
+    EXPECT_EQ(files, 0);
+}
+
+TEST(DataKeeperScenes, TheSecondKeeperOfAMenuReloadRemovesItselfAndKeepsTheLists) {
+    testsupport::AppHarness app;
+    ASSERT_TRUE(app.RunUntilScene("menu"));
+    DataKeeper* first = DataKeeper::Instance();
+    ASSERT_NE(first, nullptr);
+    first->AddFavoriteChannel("kept");
+    velmora::SceneDirector::ChangeScene(velmora::SceneDirector::Scenes::menu);
+    app.eng().Step();
+    ASSERT_TRUE(app.RunUntilScene("menu"));
+    app.eng().RunFrames(2);
+    EXPECT_EQ(DataKeeper::Instance(), first);
+    EXPECT_EQ(engine::FindObjectsOfType<DataKeeper>().size(), 1u);
+    EXPECT_TRUE(first->IsFavoriteChannel("kept"));
+}
