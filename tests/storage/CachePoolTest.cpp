@@ -106,6 +106,11 @@ TEST_F(CachePoolTest, TheIndexFileKeepsOrderAndSizesAcrossARestart) {
     EXPECT_EQ(again.TotalSize(), 33);
     EXPECT_EQ(again.ReadableSize(), "33.0 bytes");
     EXPECT_EQ(again.ReadableMaxSize(), "1.0 KB");
+    const std::string odd = MakeFile("/cache/q\"uo\\te \xc3\xbc\t.png", 3);
+    again.Update(odd);
+    again.Update(At("/cache/bad\xff.png"));  // cannot be written into a JSON index
+    EXPECT_EQ(Pool(1000).objects.back().path, odd);
+    EXPECT_EQ(Pool(1000).objects.size(), 3u);
 }
 
 TEST_F(CachePoolTest, ADamagedIndexIsOneWarningAndAnEmptyStart) {

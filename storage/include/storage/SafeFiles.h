@@ -13,6 +13,8 @@ namespace velmora::storage {
 
 // False for texts that could leave their folder or name nothing: empty, "/", "\\", "..", NUL.
 [[nodiscard]] bool IsSafePathPart(std::string_view part);
+// True for well-formed UTF-8 (what JSON files can hold).
+[[nodiscard]] bool IsValidUtf8(std::string_view text);
 // The text with control characters and non-ASCII bytes escaped, for log lines about it.
 [[nodiscard]] std::string Printable(std::string_view text);
 // Logs the refusal of an unsafe identifier (what it was for, the escaped text) as an error.
