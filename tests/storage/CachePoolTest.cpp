@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "storage/CacheManager.h"
 #include "storage/CacheResponsePool.h"
+#include "support/AppHarness.h"
 
 using velmora::CacheManager;
 using velmora::CachePool;
@@ -190,4 +191,24 @@ TEST_F(CachePoolTest, TheManagerReopensItsPoolsAfterARestart) {
     EXPECT_EQ(m.codesCacheResponsePool.sizeLimit, 200);
     EXPECT_EQ(m.experienceKeywordsCacheResponsePool.myPath,
               At("/cache/responses/experienceKeywords.json"));
+}
+
+TEST(CacheManagerScenes, ClearCacheEmptiesEverythingAndReloadsTheMenu) {
+    testsupport::AppHarness app;
+    ASSERT_TRUE(app.RunUntilScene("menu"));
+    const std::string root = app.dataRoot();
+    fs::create_directories(root + "/cache/experiences/e");
+    std::ofstream(root + "/cache/experiences/e/e.zorv") << "bundle";
+    auto& m = CacheManager::Instance();
+    m.Cache(m.experiencesCachePool, root + "/cache/experiences/e/e.zorv");
+    m.Cache(m.codesCacheResponsePool, "C", "{}");
+    std::ofstream(root + "/keep.txt") << "outside the cache";
+    m.ClearCache();
+    EXPECT_FALSE(fs::exists(root + "/cache"));
+    EXPECT_TRUE(fs::exists(root + "/keep.txt"));
+    EXPECT_TRUE(m.experiencesCachePool.objects.empty());
+    EXPECT_FALSE(m.codesCacheResponsePool.Retrieve("C").has_value());
+    app.eng().Step();
+    EXPECT_EQ(app.sceneName(), "staging");
+    EXPECT_TRUE(app.RunUntilScene("menu"));
 }
