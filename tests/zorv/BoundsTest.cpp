@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "support/MathExpect.h"
 #include "zorv/Errors.h"
 #include "zorv/HeightBounds.h"
@@ -152,4 +155,13 @@ TEST(BoundsTypes, NormalisationBeforeSaving) {
     v.OnBeforeSerialize();
     EXPECT_EQ(v.min(), Vector2(0.6f, 0));
     EXPECT_EQ(v.max(), Vector2(0.6f, 1));
+}
+
+TEST(BoundsTypes, ViewportBoundsAgainstACamera) {
+    engine::Engine eng;
+    auto* cam = engine::GameObject::Create("cam")->AddComponent<engine::Camera>();
+    ViewportBounds b(0.1f, 0.9f);
+    EXPECT_TRUE(b.WithinBounds(*cam, {0, 0, 2}));
+    EXPECT_FALSE(ViewportBounds::WithinBounds(b, *cam, {0, 0, -2}));  // behind
+    EXPECT_FALSE(b.WithinBounds(*cam, {0, 5, 2}));                    // above the view
 }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/Camera.h"
 #include "zorv/Errors.h"
 #include "zorv/RotationBounds.h"
 #include "zorv/ViewportBounds.h"
@@ -57,6 +58,11 @@ void ViewportBounds::OnBeforeSerialize() {
         hi = std::clamp(hi, 0.0f, 1.0f);
         if (hi < lo) hi = lo;
     }
+}
+
+bool ViewportBounds::WithinBounds(const ViewportBounds& bounds, const engine::Camera& camera,
+                                  const engine::Vector3& worldPosition) {
+    return WithinBounds(bounds, camera.WorldToViewportPoint(worldPosition));
 }
 
 }  // namespace ZORV
