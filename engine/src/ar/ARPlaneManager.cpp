@@ -71,4 +71,8 @@ void ARPlaneManager::SetTrackablesActive(bool active) {
         plane->gameObject()->SetActive(active);
 }
 
+void ARPlaneManager::RemapReferences(const ReferenceMap& map) {
+    RemapRef(session, map);
+}
+
 }  // namespace engine::ar

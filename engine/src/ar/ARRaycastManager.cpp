@@ -45,4 +45,8 @@ bool ARRaycastManager::Raycast(const Ray& ray, std::vector<ARRaycastHit>& hits,
     return !hits.empty();
 }
 
+void ARRaycastManager::RemapReferences(const ReferenceMap& map) {
+    RemapRef(session, map);
+}
+
 }  // namespace engine::ar

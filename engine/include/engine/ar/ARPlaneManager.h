@@ -31,7 +31,7 @@ class ARPlaneManager : public Component {
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
-    void RemapReferences(const ReferenceMap& map) override { RemapRef(session, map); }
+    void RemapReferences(const ReferenceMap& map) override;
 
   private:
     ARSession* ResolveSession();

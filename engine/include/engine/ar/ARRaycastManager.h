@@ -35,7 +35,7 @@ class ARRaycastManager : public Component {
     bool Raycast(const Ray& ray, std::vector<ARRaycastHit>& hits,
                  TrackableType trackableTypes = TrackableType::Planes);
 
-    void RemapReferences(const ReferenceMap& map) override { RemapRef(session, map); }
+    void RemapReferences(const ReferenceMap& map) override;
 
   private:
     ARSession* ResolveSession();
