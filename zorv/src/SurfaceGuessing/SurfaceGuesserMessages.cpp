@@ -26,6 +26,7 @@ void SurfaceGuesserMessages::SetSurfaceGuesser(SurfaceGuesser* value) {
 }
 
 void SurfaceGuesserMessages::Subscribe(SurfaceGuesser* guesser) {
+    Unsubscribe();
     listener_ = guesser->onSurfaceGuess.Add(
         [this](bool valid, IInspectSurfaceHits* inspector) { OnSurfaceGuess(valid, inspector); },
         this);
