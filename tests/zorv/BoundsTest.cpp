@@ -3,7 +3,9 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/serialize/Serialize.h"
 #include "support/MathExpect.h"
+#include "zorv/BoundsCodecs.h"
 #include "zorv/Errors.h"
 #include "zorv/HeightBounds.h"
 #include "zorv/PositionBounds.h"
@@ -164,4 +166,28 @@ TEST(BoundsTypes, ViewportBoundsAgainstACamera) {
     EXPECT_TRUE(b.WithinBounds(*cam, {0, 0, 2}));
     EXPECT_FALSE(ViewportBounds::WithinBounds(b, *cam, {0, 0, -2}));  // behind
     EXPECT_FALSE(b.WithinBounds(*cam, {0, 5, 2}));                    // above the view
+}
+
+TEST(BoundsTypes, SavingWritesTheNormalisedRangeAndReadingKeepsDefaults) {
+    namespace ser = engine::serialize;
+    ser::Json out;
+    RotationBounds r(200, 100);
+    ASSERT_TRUE(ser::Write(r, out));
+    EXPECT_EQ(out.dump(), R"({"m_min":180.0,"m_max":180.0})");
+    EXPECT_EQ(r.min(), 200) << "the object itself is left alone";
+
+    ViewportBounds v({0.6f, -0.2f}, {0.4f, 1.5f});
+    ASSERT_TRUE(ser::Write(v, out));
+    ViewportBounds back;
+    ASSERT_TRUE(ser::Read(out, back));
+    EXPECT_TRUE(testsupport::Near(back.min(), {0.6f, 0}));
+    EXPECT_TRUE(testsupport::Near(back.max(), {0.6f, 1}));
+
+    PositionBounds p;
+    ASSERT_TRUE(ser::Read(ser::Json::parse(R"({"m_max": 7})"), p));
+    EXPECT_EQ(p.min(), 0);
+    EXPECT_EQ(p.max(), 7);
+    auto bad = ser::Read(ser::Json::parse(R"({"m_min": "near"})"), p);
+    EXPECT_FALSE(bad);
+    EXPECT_NE(bad.error.find("m_min"), std::string::npos) << bad.error;
 }
