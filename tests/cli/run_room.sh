@@ -6,12 +6,6 @@ velmora="$1"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
-# Until the run command takes --room, there is nothing to check here.
-if ! "$velmora" run --help 2>&1 | grep -q -- '--room'; then
-  echo "SKIPPED: velmora run has no --room option yet"
-  exit 0
-fi
-
 cat > "$dir/room.json" <<'JSON'
 {"camera": {"position": [0, 0, 0]},
  "planes": [{"name": "floor", "position": [0, -1.4, 0], "size": [10, 10]},
