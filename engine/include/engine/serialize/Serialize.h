@@ -1,0 +1,115 @@
+#pragma once
+// Field registry: plain classes read from and written to JSON through one explicit field list
+// per class. No code generation; a class opts in with a static `Fields` function.
+//
+//   struct Step {
+//       std::string description;
+//       float labelSize = 1;                      // class default, kept when the key is absent
+//       static void Fields(engine::serialize::FieldList<Step>& f) {
+//           f("description", &Step::description)("labelSize", &Step::labelSize);
+//       }
+//   };
+//   struct Module { virtual ~Module() = default; static void Fields(FieldList<Module>&) {} };
+//   struct Rotator : Module {
+//       float speed = 10;
+//       static void Fields(FieldList<Rotator>& f) { f.Base<Module>()("speed", &Rotator::speed); }
+//   };
+//   serialize::RegisterType<Rotator>("Rotator");  // once; makes "$type": "Rotator" readable
+//
+//   Step step;
+//   if (auto r = serialize::Read(json, step); !r) Log::Error(r.error);  // error names the path
+//   serialize::Json out; serialize::Write(step, out);
+//
+// The rules:
+// - Objects are JSON objects keyed by the serialized field names; keys are written in
+//   declaration order, base-class fields first (ordered_json). Missing or null keys leave the
+//   class default; unknown keys are ignored; a value of the wrong JSON type is an error.
+// - Enumerations are integers (their underlying type); Vector2/Vector3/Quaternion are objects
+//   {"x":..,"y":..[,"z":..[,"w":..]]}; std::vector is an array; std::map<string,T> an object.
+// - std::shared_ptr<T> fields hold shared objects. A registered class is written with
+//   "$type": name; an abstract T needs "$type" to read. An object that occurs more than once is
+//   written in full once with "$id": n and elsewhere as {"$ref": n}. Reading accepts string or
+//   integer ids, forward references, and rejects dangling refs, duplicate ids in use, cycles
+//   and "$type"s that are not a T.
+// - Asset types (IsAsset<T>) are referenced as {"$asset": name} through ReadOptions::assets.
+// Nothing throws out of Read or Write; failures come back in Result.
+#include <string>
+#include <string_view>
+
+#include "engine/serialize/ClassInfo.h"
+#include "engine/serialize/Codecs.h"
+#include "engine/serialize/MathCodecs.h"
+
+namespace engine::serialize {
+
+struct [[nodiscard]] Result {
+    std::string error;  // "path: problem", empty on success
+    [[nodiscard]] bool ok() const { return error.empty(); }
+    explicit operator bool() const { return ok(); }
+};
+
+struct ReadOptions {
+    AssetResolver assets;
+    int maxDepth = 128;  // nesting of objects and arrays below the root
+    // Also fail when a {"$ref"} anywhere in the document (even where no pointer field reads
+    // it) names no "$id"; for bundle validation.
+    bool requireAllRefsResolve = false;
+};
+
+struct WriteOptions {
+    AssetNamer assetNames;
+};
+
+namespace detail {
+Result Failure(const std::exception& e);
+}
+
+// Reads `j` into a fresh T and moves it to `out`; `out` is untouched on failure.
+template <class T>
+Result Read(const Json& j, T& out, const ReadOptions& options = {}) {
+    try {
+        ReadContext ctx(j, options.maxDepth);
+        ctx.assets = options.assets;
+        T value{};
+        Codec<T>::Read(j, value, ctx);
+        if (options.requireAllRefsResolve) ctx.CheckAllRefsResolve();
+        out = std::move(value);
+        return {};
+    } catch (const std::exception& e) {
+        return detail::Failure(e);
+    }
+}
+
+// Reads the fields present in `j` into an existing object (e.g. a component already attached);
+// on failure the object may be partly updated.
+template <HasFields T>
+Result ReadInto(const Json& j, T& object, const ReadOptions& options = {}) {
+    try {
+        ReadContext ctx(j, options.maxDepth);
+        ctx.assets = options.assets;
+        Codec<T>::Read(j, object, ctx);
+        if (options.requireAllRefsResolve) ctx.CheckAllRefsResolve();
+        return {};
+    } catch (const std::exception& e) {
+        return detail::Failure(e);
+    }
+}
+
+template <class T>
+Result Write(const T& value, Json& out, const WriteOptions& options = {}) {
+    try {
+        WriteContext ctx;
+        ctx.assetNames = options.assetNames;
+        (void)Codec<T>::Write(value, ctx);  // counting pass
+        ctx.BeginFinalPass();
+        out = Codec<T>::Write(value, ctx);
+        return {};
+    } catch (const std::exception& e) {
+        return detail::Failure(e);
+    }
+}
+
+// Parses text as JSON, refusing nesting deeper than `maxDepth` before the parser sees it.
+Result ParseJson(std::string_view text, Json& out, int maxDepth = 256);
+
+}  // namespace engine::serialize
