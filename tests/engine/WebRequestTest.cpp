@@ -6,7 +6,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Routine.h"
+#include "engine/Time.h"
 #include "engine/WebRequests.h"
 #include "support/FakeBackend.h"
 #include "support/TempDir.h"
@@ -179,7 +183,7 @@ TEST_F(WebRequestTest, PollNeverWaitsForASlowServer) {
     req.Send();
     for (int i = 0; i < 5; ++i)
         WebRequests::Poll();
-    EXPECT_FALSE(req.isDone());
+    EXPECT_FALSE(req.IsDone());
     EXPECT_EQ(req.result(), WebRequestResult::InProgress);
     ASSERT_TRUE(PumpUntilDone(req));
     EXPECT_EQ(req.text(), "late");
@@ -199,7 +203,7 @@ TEST_F(WebRequestTest, ProgressRisesWithASlowBodyAndAbortStopsIt) {
     EXPECT_GT(seen, 0.0f);
     EXPECT_LT(seen, 1.0f);
     req.Abort();
-    EXPECT_TRUE(req.isDone());
+    EXPECT_TRUE(req.IsDone());
     EXPECT_EQ(req.result(), WebRequestResult::NetworkError);
     EXPECT_EQ(req.error(), "Request aborted");
     std::uint64_t bytes = req.downloadedBytes();
@@ -444,6 +448,76 @@ TEST(WebRequestTlsTest, CertificatesAreVerifiedAndAnExtraCaFileIsTrusted) {
     ASSERT_TRUE(PumpUntilDone(badCa));
     EXPECT_TRUE(badCa.isNetworkError());
     WebRequests::settings() = engine::WebRequestSettings{};
+}
+
+}  // namespace
+
+namespace {
+
+struct Host : engine::Component {};
+
+engine::Routine FetchRoutine(std::string url, std::string* out, std::uint64_t* sentFrame,
+                             std::uint64_t* doneFrame) {
+    auto req = std::make_shared<WebRequest>(url);
+    req->Send();
+    *sentFrame = engine::Time::frameCount();
+    co_await req;
+    *doneFrame = engine::Time::frameCount();
+    *out = req->failed() ? "failed: " + req->error() : req->text();
+}
+
+// Steps frames back to back, leaving the network a little real time between them.
+bool StepUntil(engine::Engine& eng, const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        eng.Step();
+        WebRequests::Idle(std::chrono::steady_clock::now() + std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+TEST(WebRequestRoutineTest, ARoutineAwaitsARequestPumpedByTheFrameLoop) {
+    FakeBackend server;
+    server.ServeJson("hello", R"({"hi":1})");
+    engine::Engine eng;
+    auto* host = engine::GameObject::Create("host")->AddComponent<Host>();
+    std::string out;
+    std::uint64_t sent = 0, done = 0;
+    host->StartRoutine(FetchRoutine(server.Url("hello"), &out, &sent, &done));
+    // Nothing but the engine's own frame pump drives the request here.
+    ASSERT_TRUE(StepUntil(eng, [&] { return !out.empty(); }));
+    EXPECT_EQ(out, R"({"hi":1})");
+    EXPECT_GT(done, sent);
+}
+
+TEST(WebRequestRoutineTest, EachNewEngineGetsThePumpAndAFailureReachesTheRoutine) {
+    engine::Engine eng;
+    auto* host = engine::GameObject::Create("host")->AddComponent<Host>();
+    std::string out;
+    std::uint64_t sent = 0, done = 0;
+    std::string url = "http://127.0.0.1:" + std::to_string(FakeBackend::UnusedPort()) + "/";
+    host->StartRoutine(FetchRoutine(url, &out, &sent, &done));
+    ASSERT_TRUE(StepUntil(eng, [&] { return !out.empty(); }));
+    EXPECT_EQ(out.rfind("failed: ", 0), 0u) << out;
+}
+
+TEST(WebRequestRoutineTest, DestroyingTheHostAbortsItsRequest) {
+    FakeBackend server;
+    FakeResponse slow;
+    slow.delay = std::chrono::milliseconds(200);
+    server.Serve("slow", slow);
+    engine::Engine eng;
+    auto* object = engine::GameObject::Create("host");
+    auto* host = object->AddComponent<Host>();
+    std::string out;
+    std::uint64_t sent = 0, done = 0;
+    host->StartRoutine(FetchRoutine(server.Url("slow"), &out, &sent, &done));
+    EXPECT_EQ(WebRequests::activeCount(), 1);
+    engine::Destroy(object);
+    eng.Step();
+    EXPECT_EQ(WebRequests::activeCount(), 0);
+    EXPECT_TRUE(out.empty());
 }
 
 }  // namespace

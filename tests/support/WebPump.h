@@ -12,7 +12,7 @@ bool PumpUntil(const std::function<bool()>& done,
                std::chrono::milliseconds timeout = std::chrono::seconds(10));
 inline bool PumpUntilDone(const engine::WebRequest& request,
                           std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    return PumpUntil([&] { return request.isDone(); }, timeout);
+    return PumpUntil([&] { return request.IsDone(); }, timeout);
 }
 
 }  // namespace testsupport

@@ -1,13 +1,15 @@
 #pragma once
 // One HTTP request over the process-wide request system (engine/WebRequests.h).
 //
-//   engine::WebRequest req = engine::WebRequest::Get("https://host/path");
-//   req.SetRequestHeader("version", "2");
-//   req.Send();                       // returns at once; the frame loop pumps it
-//   ... later frames: if (req.isDone()) read req.text(), req.responseCode(), req.error()
+//   auto req = std::make_shared<engine::WebRequest>("https://host/path");
+//   req->SetRequestHeader("version", "2");
+//   req->Send();       // returns at once; the frame loop pumps it
+//   co_await req;      // in a routine: resumes in a later frame once it is done
+//   if (req->failed()) ... req->error(); else ... req->text();
 //
 // The owner keeps the request alive while it runs: destroying it aborts the transfer. A request
-// is sent at most once. Everything happens on the thread that calls WebRequests::Poll.
+// is sent at most once. Everything happens on the thread that steps the frame loop; sending
+// registers the system's Poll as a frame pump of the running engine.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,8 +21,6 @@
 #include <vector>
 
 namespace engine {
-
-class WebRequestAwaiter;
 
 enum class WebRequestResult {
     InProgress,    // not sent yet, or running
@@ -63,8 +63,8 @@ class WebRequest {
     // Overrides the settings' limit for this request (bytes of response body).
     void SetMaxResponseBytes(std::uint64_t limit);
 
-    // Starts the transfer; returns an awaiter a routine may co_await. A second call is ignored.
-    WebRequestAwaiter Send();
+    // Starts the transfer. A second call is ignored.
+    void Send();
     // Stops the transfer; the request is done with a network error "Request aborted".
     void Abort();
 
@@ -76,7 +76,7 @@ class WebRequest {
     [[nodiscard]] const std::string& uploadBody() const;
 
     [[nodiscard]] bool isSent() const;
-    [[nodiscard]] bool isDone() const;
+    [[nodiscard]] bool IsDone() const;  // the polled-operation query routines wait on
     [[nodiscard]] WebRequestResult result() const;
     [[nodiscard]] bool isNetworkError() const { return result() == WebRequestResult::NetworkError; }
     [[nodiscard]] bool isHttpError() const { return result() == WebRequestResult::HttpError; }
@@ -100,18 +100,6 @@ class WebRequest {
 
   private:
     std::unique_ptr<Impl> impl_;
-};
-
-// co_await on a sent request resumes the routine once the request is done. Routines of the
-// engine poll `await_ready` each frame; the pump itself never blocks.
-class WebRequestAwaiter {
-  public:
-    explicit WebRequestAwaiter(WebRequest* request) : request_(request) {}
-    [[nodiscard]] bool done() const { return request_ == nullptr || request_->isDone(); }
-    [[nodiscard]] WebRequest& request() const { return *request_; }
-
-  private:
-    WebRequest* request_;
 };
 
 }  // namespace engine

@@ -81,13 +81,12 @@ void WebRequest::SetMaxResponseBytes(std::uint64_t limit) {
     if (impl_->state == Impl::State::Created) impl_->maxBytes = limit;
 }
 
-WebRequestAwaiter WebRequest::Send() {
+void WebRequest::Send() {
     if (impl_->state != Impl::State::Created) {
         Log::Warning("A web request was sent twice; the second send is ignored");
-    } else {
-        impl_->Start();
+        return;
     }
-    return WebRequestAwaiter(this);
+    impl_->Start();
 }
 
 void WebRequest::Abort() {
@@ -113,7 +112,7 @@ const std::string& WebRequest::uploadBody() const {
 bool WebRequest::isSent() const {
     return impl_->state != Impl::State::Created;
 }
-bool WebRequest::isDone() const {
+bool WebRequest::IsDone() const {
     return impl_->state == Impl::State::Done;
 }
 WebRequestResult WebRequest::result() const {

@@ -2,9 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <memory>
 #include <thread>
 #include <unordered_set>
 
+#include "engine/Engine.h"
 #include "web/Transfer.h"
 
 namespace engine {
@@ -50,7 +52,18 @@ int Perform() {
 
 namespace web {
 
+// The pump lives in the engine's pump list; its token dies with that list, so a later engine
+// (tests make one each) gets the pump again.
+void EnsurePumped() {
+    static std::weak_ptr<int> registered;
+    if (!Engine::HasCurrent() || !registered.expired()) return;
+    auto token = std::make_shared<int>(0);
+    registered = token;
+    Engine::Current().AddFramePump([token] { WebRequests::Poll(); });
+}
+
 bool AddTransfer(WebRequest::Impl* transfer) {
+    EnsurePumped();
     MultiState& m = Multi();
     if (curl_multi_add_handle(m.multi, transfer->easy) != CURLM_OK) return false;
     m.transfers.insert(transfer);
