@@ -466,17 +466,6 @@ engine::Routine FetchRoutine(std::string url, std::string* out, std::uint64_t* s
     *out = req->failed() ? "failed: " + req->error() : req->text();
 }
 
-// Steps frames back to back, leaving the network a little real time between them.
-bool StepUntil(engine::Engine& eng, const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        eng.Step();
-        WebRequests::Idle(std::chrono::steady_clock::now() + std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 TEST(WebRequestRoutineTest, ARoutineAwaitsARequestPumpedByTheFrameLoop) {
     FakeBackend server;
     server.ServeJson("hello", R"({"hi":1})");
@@ -486,7 +475,7 @@ TEST(WebRequestRoutineTest, ARoutineAwaitsARequestPumpedByTheFrameLoop) {
     std::uint64_t sent = 0, done = 0;
     host->StartRoutine(FetchRoutine(server.Url("hello"), &out, &sent, &done));
     // Nothing but the engine's own frame pump drives the request here.
-    ASSERT_TRUE(StepUntil(eng, [&] { return !out.empty(); }));
+    ASSERT_TRUE(testsupport::StepUntil(eng, [&] { return !out.empty(); }));
     EXPECT_EQ(out, R"({"hi":1})");
     EXPECT_GT(done, sent);
 }
@@ -498,7 +487,7 @@ TEST(WebRequestRoutineTest, EachNewEngineGetsThePumpAndAFailureReachesTheRoutine
     std::uint64_t sent = 0, done = 0;
     std::string url = "http://127.0.0.1:" + std::to_string(FakeBackend::UnusedPort()) + "/";
     host->StartRoutine(FetchRoutine(url, &out, &sent, &done));
-    ASSERT_TRUE(StepUntil(eng, [&] { return !out.empty(); }));
+    ASSERT_TRUE(testsupport::StepUntil(eng, [&] { return !out.empty(); }));
     EXPECT_EQ(out.rfind("failed: ", 0), 0u) << out;
 }
 

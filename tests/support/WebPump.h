@@ -16,3 +16,16 @@ inline bool PumpUntilDone(const engine::WebRequest& request,
 }
 
 }  // namespace testsupport
+
+namespace engine {
+class Engine;
+}
+
+namespace testsupport {
+
+// Steps `eng` frame after frame, leaving the network a little real time between frames, until
+// `done` holds or `timeout` passes.
+bool StepUntil(engine::Engine& eng, const std::function<bool()>& done,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+}  // namespace testsupport
