@@ -149,7 +149,7 @@ TEST_F(ArcClientEndpoints, ValuesAreOneEncodedPathSegment) {
 }
 
 TEST_F(ArcClientEndpoints, AHostileSearchTextOrCodeStaysInsideItsSegment) {
-    server.Serve("prod/*", testsupport::FakeResponse{.body = "[]"});
+    server.ServeJson("prod/*", "[]");
     std::vector<ArcClient::Request> requests = {
         ArcClient::SearchChannels("big cats/../../users/me?x=1#f"),
         ArcClient::GetObjectFromKeywordWebRequest("../users/me"),
