@@ -37,11 +37,14 @@ class BackendTest : public ::testing::Test {
         velmora::ArcClient::authToken.clear();
     }
 
-    // Steps frames until the server has seen `count` requests and nothing is in flight.
+    // Steps frames until the server has seen `count` requests and nothing is in flight, then
+    // two more so the routines waiting on them have resumed.
     bool StepUntilRequests(std::size_t count) {
-        return testsupport::StepUntil(*eng, [&] {
+        bool ok = testsupport::StepUntil(*eng, [&] {
             return server.requestCount() >= count && engine::WebRequests::activeCount() == 0;
         });
+        eng->RunFrames(2);
+        return ok;
     }
     // Steps a few frames with real time between them, for checks that nothing was sent.
     void StepAWhile(int frames = 20) {
