@@ -1,6 +1,6 @@
 #include "backend/ArcClient.h"
 #include "backend/BuildSettings.h"
-#include "backend/SharedRoutines.h"
+#include "core/StaticRoutine.h"
 #include "engine/Log.h"
 #include "engine/StoredSettings.h"
 
@@ -36,7 +36,7 @@ std::string RemoveAll(std::string text, std::string_view what) {
 }  // namespace
 
 void ArcClient::UserLogin(std::string username, std::string password, LoginCallback callback) {
-    StartSharedRoutine(
+    StaticRoutine::Start(
         UserLoginRoutine(std::move(username), std::move(password), std::move(callback)));
 }
 
@@ -77,7 +77,7 @@ engine::Routine ArcClient::UserLoginRoutine(std::string username, std::string pa
 }
 
 void ArcClient::ScaffoldUser() {
-    StartSharedRoutine(ScaffoldUserRoutine());
+    StaticRoutine::Start(ScaffoldUserRoutine());
 }
 
 engine::Routine ArcClient::ScaffoldUserRoutine() {
@@ -110,7 +110,7 @@ engine::Routine ArcClient::ScaffoldUserRoutine() {
 }
 
 void ArcClient::TogglePushSub(bool newVal, std::function<void()> callback) {
-    StartSharedRoutine(TogglePushSubRoutine(newVal, std::move(callback)));
+    StaticRoutine::Start(TogglePushSubRoutine(newVal, std::move(callback)));
 }
 
 engine::Routine ArcClient::TogglePushSubRoutine(bool newVal, std::function<void()> callback) {

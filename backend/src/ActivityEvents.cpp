@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "backend/ArcClient.h"
-#include "backend/SharedRoutines.h"
+#include "core/StaticRoutine.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 
@@ -99,7 +99,7 @@ int ArcClient::GetSecondsSinceExperienceLoad() {
 
 void ArcClient::SendXAPIRequest(std::string url, std::string data) {
     if (!production) return;
-    StartSharedRoutine(SendXAPIRoutine(std::move(url), std::move(data)));
+    StaticRoutine::Start(SendXAPIRoutine(std::move(url), std::move(data)));
 }
 
 engine::Routine ArcClient::SendXAPIRoutine(std::string url, std::string data) {

@@ -87,7 +87,8 @@ std::string ArcClient::GetApiPrefix() {
 ArcClient::Request ArcClient::GetWebRequest(const std::string& url, bool includeAuth) {
     auto request = std::make_shared<engine::WebRequest>(url);
     const std::string& device = engine::Device::model();
-    std::string app = appStringSource ? appStringSource() : kDefaultAppString;
+    std::string app = appStringSource ? appStringSource() : std::string();
+    if (app.empty()) app = kDefaultAppString;
     engine::Log::Info("device: " + device);
     engine::Log::Info("app: " + app);
     request->SetRequestHeader("version", "2");

@@ -87,6 +87,7 @@ std::optional<std::string> ConfigureBackend(const BackendFlags& flags,
     }
     BackendBuildSettings::Current() = std::move(next);
     engine::WebRequests::settings() = web;
+    ConnectBackend();
     return std::nullopt;
 }
 

@@ -1,11 +1,11 @@
 #include "backend/MenuObject.h"
 
-#include "backend/SharedRoutines.h"
+#include "core/StaticRoutine.h"
 
 namespace velmora {
 
 void MenuObject::Build(std::string json) {
-    StartSharedRoutine(BuildRoutine(std::move(json)));
+    StaticRoutine::Start(BuildRoutine(std::move(json)));
 }
 
 engine::Routine MenuObject::BuildRoutine(std::string /*json*/) {

@@ -32,12 +32,17 @@ using EnvironmentLookup = std::function<const char*(const char* name)>;
 // VELMORA_CA_FILE, VELMORA_MAX_RESPONSE_BYTES.
 inline constexpr const char* kConfigFileName = "config.json";
 
-// Sets BackendBuildSettings::Current() and the web layer's CA file and response limit. A base
+// The host's one call at start-up: sets BackendBuildSettings::Current() and the web layer's CA
+// file and response limit, then connects the controller to the client (ConnectBackend). A base
 // URL without the final "/" gets one. Returns an error text (and changes nothing) when a value
 // is unusable: a URL that is not http(s), a config file that is not a JSON object, a limit that
 // is not a positive number.
 [[nodiscard]] std::optional<std::string> ConfigureBackend(const BackendFlags& flags,
                                                           const EnvironmentLookup& environment,
                                                           const std::string& dataRoot);
+
+// Routes the controller's backend calls (start-up initialisation, the open-app event, the
+// server flag) to ArcClient, and the client's "app" header to the controller's GetAppString.
+void ConnectBackend();
 
 }  // namespace velmora

@@ -27,8 +27,7 @@ struct StreamInfo {
 };
 
 // The app-wide experience record; also what the experience loader receives.
-class ExperienceMenuObject : public MenuObject {
-  public:
+struct ExperienceMenuObject : MenuObject {
     std::string id, name, description, channelId, keyword;
     std::string channelName;  // not in the JSON: the channel page sets it
     std::string updatedAt;
@@ -44,8 +43,7 @@ class ExperienceMenuObject : public MenuObject {
 };
 
 // A channel in a list.
-class FeaturedChannelMenuObject : public MenuObject {
-  public:
+struct FeaturedChannelMenuObject : MenuObject {
     std::string id, description, keyword, name, updatedAt;
     // "experiences" when present, else the length of "galleryItems", else 0.
     double experiences = 0;
@@ -58,8 +56,7 @@ class FeaturedChannelMenuObject : public MenuObject {
 };
 
 // An entry of the featured carousel.
-class FeaturedObject : public MenuObject {
-  public:
+struct FeaturedObject : MenuObject {
     std::string id, description, keyword, name, updatedAt;
     MenuAsset logoImageAsset;  // filled from "header"; empty when absent
 
@@ -69,8 +66,7 @@ class FeaturedObject : public MenuObject {
 };
 
 // A channel in a white-label list.
-class WhiteLabelChannelObject : public MenuObject {
-  public:
+struct WhiteLabelChannelObject : MenuObject {
     std::string id, description, keyword, name, updatedAt;
     double experiences = 0;
     std::optional<MenuAsset> headerImageAsset;  // stays unset when "header" is absent
@@ -83,8 +79,7 @@ class WhiteLabelChannelObject : public MenuObject {
 };
 
 // An experience in a white-label list.
-class WhiteLabelExperienceObject : public MenuObject {
-  public:
+struct WhiteLabelExperienceObject : MenuObject {
     std::string id, name, description, channelId, keyword, channelName, updatedAt;
     std::string fileUrl;  // "file"."url" when there is no "zorv"
     bool completed = false;
