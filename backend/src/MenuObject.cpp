@@ -1,12 +1,6 @@
 #include "backend/MenuObject.h"
 
-#include "core/StaticRoutine.h"
-
 namespace velmora {
-
-void MenuObject::Build(std::string json) {
-    StaticRoutine::Start(BuildRoutine(std::move(json)));
-}
 
 engine::Routine MenuObject::BuildRoutine(std::string /*json*/) {
     co_await engine::NextFrame{};

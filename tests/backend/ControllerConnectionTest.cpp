@@ -47,7 +47,8 @@ TEST_F(ControllerConnection, StartUpInitialisesTheClientAndSendsTheOpenAppEventO
         ASSERT_TRUE(app.RunUntilScene("staging"));
         ASSERT_TRUE(app.RunUntilScene("menu"));
     }
-    testsupport::StepUntil(app.eng(), [] { return false; }, std::chrono::milliseconds(200));
+    testsupport::StepUntil(
+        app.eng(), [] { return false; }, std::chrono::milliseconds(200));
 
     EXPECT_EQ(velmora::SpineCalls::Get().unconnected.initializeBackend, 0);
     EXPECT_EQ(velmora::SpineCalls::Get().unconnected.submitOpenAppTrigger, 0);
@@ -73,7 +74,8 @@ TEST_F(ControllerConnection, StartUpInitialisesTheClientAndSendsTheOpenAppEventO
 TEST_F(ControllerConnection, TheServerFlagIsTheClientsAndTheDevelopmentServerGetsNoEvent) {
     engine::StoredSettings::SetInt("LastServer", 0);
     ASSERT_TRUE(app.RunUntilScene("menu"));
-    testsupport::StepUntil(app.eng(), [] { return false; }, std::chrono::milliseconds(200));
+    testsupport::StepUntil(
+        app.eng(), [] { return false; }, std::chrono::milliseconds(200));
     EXPECT_FALSE(ArcClient::production);
     EXPECT_FALSE(velmora::SpineCalls::Get().IsProductionServer());
     EXPECT_EQ(ArcClient::GetApiPrefix(), server.Url("dev-api/"));
