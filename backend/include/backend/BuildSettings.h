@@ -10,8 +10,10 @@
 namespace velmora {
 
 struct BackendBuildSettings {
-    static constexpr const char* kDefaultProductionApi = "https://api.velmora.example/";
-    static constexpr const char* kDefaultDevelopmentApi = "https://dev-api.velmora.example/";
+    // Loopback defaults: a build that names no backend talks to a local (demo) server only.
+    // Deployments set their HTTPS endpoints through the flags, environment or config file.
+    static constexpr const char* kDefaultProductionApi = "http://127.0.0.1:8765/";
+    static constexpr const char* kDefaultDevelopmentApi = "http://127.0.0.1:8766/";
 
     std::string productionApi = kDefaultProductionApi;    // ends with "/"
     std::string developmentApi = kDefaultDevelopmentApi;  // ends with "/"
