@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "HostCommon.h"
+#include "Scenario.h"
 #include "content/Scenes.h"
 #include "core/Velm.h"
 #include "engine/Application.h"
@@ -48,6 +49,15 @@ nlohmann::ordered_json StateOf(engine::Engine&) {
 int RunHeadless(const RunOptions& options) {
     LogPrinter printer(options.logFile);
     if (!printer.ok()) return 2;
+    std::unique_ptr<Scenario> scenario;
+    if (!options.scriptFile.empty()) {
+        std::string error;
+        scenario = Scenario::Load(options.scriptFile, error);
+        if (!scenario) {
+            std::cerr << "velmora: " << error << "\n";
+            return 2;
+        }
+    }
 
     MinimumVersionSource::overrideUrl = options.minVersionUrl;
     engine::Engine eng({.dataRoot = ResolveDataRoot(options.dataRoot),
@@ -61,12 +71,25 @@ int RunHeadless(const RunOptions& options) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const auto frameLength = std::chrono::duration<double>(eng.options().frameDelta);
-    for (int i = 0; i < options.frames && !engine::Application::isQuitting(); ++i) {
+    long long frame = 0;
+    auto stepFrame = [&] {
         eng.Step();
+        ++frame;
         if (!options.fast) {
             std::this_thread::sleep_until(
-                start + std::chrono::duration_cast<Clock::duration>(frameLength * (i + 1)));
+                start + std::chrono::duration_cast<Clock::duration>(frameLength * frame));
         }
+    };
+    int status = 0;
+    if (scenario) {
+        ScenarioOutcome outcome = scenario->Run(stepFrame);
+        if (outcome.status != 0) {
+            std::cerr << "velmora: " << outcome.message << "\n";
+            status = outcome.status;
+        }
+    }
+    for (int i = 0; status == 0 && i < options.frames && !engine::Application::isQuitting(); ++i) {
+        stepFrame();
     }
 
     nlohmann::ordered_json state = StateOf(eng);
@@ -79,7 +102,7 @@ int RunHeadless(const RunOptions& options) {
             return 2;
         }
     }
-    return 0;
+    return status;
 }
 
 }  // namespace velmora::cli

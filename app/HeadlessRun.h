@@ -9,6 +9,7 @@ struct RunOptions {
     std::string minVersionUrl;
     std::string logFile;
     std::string stateFile;
+    std::string scriptFile;
     int frames = 600;
     bool fast = false;
     int screenWidth = 1080;

@@ -15,8 +15,11 @@ class RunCommand : public Command {
         sub->add_option("--data-root", o_.dataRoot, "Data folder of the app");
         sub->add_option("--min-version-url", o_.minVersionUrl,
                         "Address of the plain-text minimum-version file");
-        sub->add_option("--frames", o_.frames, "Frames to run (default 600)")
-            ->check(CLI::NonNegativeNumber);
+        sub->add_option("--script", o_.scriptFile, "Scenario to run first (docs/scenario.md)");
+        framesOption_ =
+            sub->add_option("--frames", o_.frames,
+                            "Frames to run (default 600; after a scenario, frames added after it)")
+                ->check(CLI::NonNegativeNumber);
         sub->add_flag("--fast", o_.fast, "Do not pace frames to real time");
         sub->add_option("--log", o_.logFile, "Also write log lines to this file");
         sub->add_option("--state", o_.stateFile, "Write the final state as JSON to this file");
@@ -29,12 +32,15 @@ class RunCommand : public Command {
             std::cerr << "velmora: --screen wants WxH with both positive, got " << screen_ << "\n";
             return 2;
         }
+        // With a scenario, only frames asked for are added after it.
+        if (!o_.scriptFile.empty() && framesOption_->count() == 0) o_.frames = 0;
         return RunHeadless(o_);
     }
 
   private:
     RunOptions o_;
     std::string screen_;
+    CLI::Option* framesOption_ = nullptr;
 };
 
 RegisterCommand<RunCommand> registered;
