@@ -96,8 +96,17 @@ void FakeBackend::Start() {
     server_->Put(any, handler);
     server_->Delete(any, handler);
     server_->Options(any, handler);
+    int listenFd = -1;
+    server_->set_socket_options([&listenFd](int sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listenFd = sock;
+    });
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("FakeBackend: cannot bind 127.0.0.1");
+    // The library listens with a backlog of 5; a burst of parallel requests would overflow it
+    // and stall a second on a retransmitted SYN. Listening again raises it.
+    if (listenFd >= 0) ::listen(listenFd, 256);
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // The socket is bound and listening already; wait only until the accept loop runs.
     while (!server_->is_running())
