@@ -70,7 +70,6 @@ bool WebRequest::Impl::Start() {
         Finish(CURLE_FAILED_INIT);
         return false;
     }
-    static std::string caFileHolder;  // curl keeps the pointer until the handshake
     const WebRequestSettings& s = WebRequests::settings();
 
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -88,9 +87,9 @@ bool WebRequest::Impl::Start() {
     if (s.connectTimeoutSeconds > 0)
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, s.connectTimeoutSeconds);
     if (!s.extraCaFile.empty()) {
-        caFileHolder = s.extraCaFile;
+        caFile = s.extraCaFile;
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, SslContextCallback);
-        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &caFileHolder);
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &caFile);
         // The shared CA cache must not pick up a store with the extra certificate in it.
         curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
     }
@@ -134,6 +133,10 @@ std::size_t WebRequest::Impl::OnHeader(const char* data, std::size_t size) {
         statusLine = std::string(line);
         responseHeaders.clear();
         contentLength = -1;
+        if (!file && !sink) {  // a body of an earlier response in the chain is not this one's
+            text.clear();
+            received = 0;
+        }
         std::string_view rest = line.substr(
             line.find(' ') == std::string_view::npos ? line.size() : line.find(' ') + 1);
         long code = 0;

@@ -20,6 +20,7 @@ struct WebRequest::Impl {
     std::optional<std::filesystem::path> downloadPath;
     BodySink sink;
     std::optional<std::uint64_t> maxBytes;
+    std::string caFile;  // the extra CA file in force when the request was sent
 
     // Progress and response
     State state = State::Created;
