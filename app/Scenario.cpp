@@ -9,6 +9,8 @@
 #include "engine/Scene.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
+#include "engine/ar/ARSession.h"
+#include "engine/ar/SimulatedARDevice.h"
 #include "menus/MenuDirector.h"
 
 namespace velmora::cli {
@@ -39,6 +41,16 @@ const std::vector<std::pair<std::string, std::function<bool(const Json&)>>>& Ste
              return v.is_string() && engine::ParseDeviceOrientation(v.get<std::string>(), o);
          }},
         {"quit", [](const Json& v) { return v.is_boolean(); }},
+        {"camera",
+         [](const Json& v) {
+             auto vec3 = [](const Json& a) {
+                 return a.is_array() && a.size() == 3 &&
+                        std::all_of(a.begin(), a.end(),
+                                    [](const Json& x) { return x.is_number(); });
+             };
+             if (!v.is_object() || !v.contains("position") || !vec3(v["position"])) return false;
+             return !v.contains("euler") || vec3(v["euler"]);
+         }},
     };
     return kinds;
 }
@@ -86,6 +98,13 @@ std::unique_ptr<Scenario> Scenario::Parse(const Json& doc, std::string& error) {
         }
         int kinds = 0;
         for (auto& [key, value] : step.items()) {
+            if (key == "frames" && step.contains("camera")) {
+                if (!value.is_number_integer() || value.get<long long>() < 1) {
+                    error = where + ": \"frames\" of a camera move wants a count of at least 1";
+                    return nullptr;
+                }
+                continue;
+            }
             if (key == "timeout") {
                 if (!value.is_number() || value.get<double>() <= 0) {
                     error = where + ": \"timeout\" wants seconds above zero";
@@ -128,6 +147,21 @@ ScenarioOutcome Scenario::Run(const std::function<void()>& stepFrame) {
 ScenarioOutcome Scenario::RunStep(size_t index, const Json& step,
                                   const std::function<void()>& stepFrame) {
     const std::string where = "step " + std::to_string(index + 1);
+    if (step.contains("camera")) {
+        engine::ar::ARSession* session = engine::ar::ARSession::current();
+        engine::ar::SimulatedARDevice* device = session ? session->simulatedDevice() : nullptr;
+        if (!device) return {2, where + ": no simulated AR session is running in this scene"};
+        const Json& c = step["camera"];
+        auto v3 = [](const Json& a) {
+            return engine::Vector3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>());
+        };
+        const engine::Vector3 euler = c.contains("euler") ? v3(c["euler"]) : engine::Vector3();
+        const int frames = step.value("frames", 1);
+        device->GlideTo(engine::Pose(v3(c["position"]), engine::Quaternion::Euler(euler)), frames);
+        for (int n = 0; n < frames; ++n)
+            stepFrame();
+        return {};
+    }
     if (step.contains("frames")) {
         for (long long n = step["frames"].get<long long>(); n > 0; --n)
             stepFrame();

@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "HeadlessRun.h"
 #include "HostCommon.h"
+#include "engine/ar/Room.h"
 
 namespace velmora::cli {
 namespace {
@@ -24,6 +25,8 @@ class RunCommand : public Command {
         sub->add_option("--log", o_.logFile, "Also write log lines to this file");
         sub->add_option("--state", o_.stateFile, "Write the final state as JSON to this file");
         sub->add_option("--screen", screen_, "Screen size WxH (default 1080x1920)");
+        sub->add_option("--room", room_,
+                        "Virtual room of the simulated AR device (docs/ar-room.md)");
         return sub;
     }
 
@@ -31,6 +34,13 @@ class RunCommand : public Command {
         if (!screen_.empty() && !ParseScreenSize(screen_, o_.screenWidth, o_.screenHeight)) {
             std::cerr << "velmora: --screen wants WxH with both positive, got " << screen_ << "\n";
             return 2;
+        }
+        if (!room_.empty()) {
+            const std::string error = engine::ar::ConfigureRoomFromFile(room_);
+            if (!error.empty()) {
+                std::cerr << "velmora: " << error << "\n";
+                return 2;
+            }
         }
         // With a scenario, only frames asked for are added after it.
         if (!o_.scriptFile.empty() && framesOption_->count() == 0) o_.frames = 0;
@@ -40,6 +50,7 @@ class RunCommand : public Command {
   private:
     RunOptions o_;
     std::string screen_;
+    std::string room_;
     CLI::Option* framesOption_ = nullptr;
 };
 

@@ -1,0 +1,18 @@
+#pragma once
+// Base of the physics shapes: each knows its world-space box.
+#include "engine/Component.h"
+#include "engine/math/Bounds.h"
+
+namespace engine {
+
+class Collider : public Component {
+  public:
+    Collider() = default;
+    Collider(const Collider&) = default;
+
+    bool isTrigger = false;
+
+    [[nodiscard]] virtual Bounds bounds() const = 0;
+};
+
+}  // namespace engine

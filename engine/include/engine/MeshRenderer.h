@@ -1,0 +1,13 @@
+#pragma once
+// Draws the mesh of its object; the mesh's box is the renderer's `localBounds`.
+#include "engine/Renderer.h"
+
+namespace engine {
+
+class MeshRenderer : public Renderer {
+  public:
+    MeshRenderer() = default;
+    MeshRenderer(const MeshRenderer&) = default;
+};
+
+}  // namespace engine
