@@ -192,3 +192,18 @@ TEST(LegacyRecords, ChannelAndGalleryItemTakeTheirNestedKeys) {
 }
 
 }  // namespace
+
+#include "backend/WhiteLabelInfo.h"
+
+namespace {
+
+TEST(WhiteLabelSkin, DefaultsAreGreenWhiteBlueWhite) {
+    velmora::WhiteLabelInfo skin;
+    EXPECT_EQ(skin.color1, engine::Color(0, 1, 0, 1));
+    EXPECT_EQ(skin.color2, engine::Color(1, 1, 1, 1));
+    EXPECT_EQ(skin.color3, engine::Color(0, 0, 1, 1));
+    EXPECT_EQ(skin.color4, engine::Color(1, 1, 1, 1));
+    EXPECT_EQ(skin.splashImage, nullptr);
+}
+
+}  // namespace
