@@ -3,6 +3,7 @@
 #include "core/StaticRoutine.h"
 #include "engine/Log.h"
 #include "engine/StoredSettings.h"
+#include "storage/SettingsKeys.h"
 
 namespace velmora {
 namespace {
@@ -51,7 +52,7 @@ engine::Routine ArcClient::UserLoginRoutine(std::string username, std::string pa
     Json result;
     if (request->failed()) {
         engine::Log::Error("Error logging in: " + request->error());
-        StoredSettings::SetString("LastError", request->error());
+        StoredSettings::SetString(keys::LastError, request->error());
         long code = request->responseCode();
         if (request->isHttpError() && (code == 400 || code == 401)) {
             result = ErrorResult(kInvalidCredentials);
@@ -65,11 +66,11 @@ engine::Routine ArcClient::UserLoginRoutine(std::string username, std::string pa
         }
     } else if (auto body = json::ParseObject(request->text()); body && json::Has(*body, "token")) {
         result = std::move(*body);
-        StoredSettings::SetString("login_name", json::String(result, "name"));
-        StoredSettings::SetString("login_email", json::String(result, "email"));
+        StoredSettings::SetString(keys::login_name, json::String(result, "name"));
+        StoredSettings::SetString(keys::login_email, json::String(result, "email"));
     } else {
         engine::Log::Error("Error logging in: the answer is not a sign-in result");
-        StoredSettings::SetString("LastError", "The sign-in answer could not be read");
+        StoredSettings::SetString(keys::LastError, "The sign-in answer could not be read");
         result = {{"error", "Unexpected answer"},
                   {"message", "Could not sign in: the server's answer could not be read."}};
     }
@@ -82,7 +83,7 @@ void ArcClient::ScaffoldUser() {
 
 engine::Routine ArcClient::ScaffoldUserRoutine() {
     Scaffold_Payload payload{RemoveAll(guid, "auto-"),
-                             StoredSettings::GetString("push_service_id")};
+                             StoredSettings::GetString(keys::push_service_id)};
     Request request = JsonRequest(GetApiPrefix() + "users/scaffold", "POST", ToJson(payload), true);
     co_await request;
 
@@ -99,14 +100,15 @@ engine::Routine ArcClient::ScaffoldUserRoutine() {
     }
     if (!problem.empty()) {
         engine::Log::Error("Error scaffolding in: " + problem);
-        StoredSettings::SetString("LastError", problem);
+        StoredSettings::SetString(keys::LastError, problem);
         co_return;
     }
-    StoredSettings::SetString("auth_token", json::String(*body, "token"));
-    StoredSettings::SetInt("push_notification_subbed", json::Bool(*body, "notifications") ? 1 : 0);
-    authToken = StoredSettings::GetString("auth_token");
+    StoredSettings::SetString(keys::auth_token, json::String(*body, "token"));
+    StoredSettings::SetInt(keys::push_notification_subbed,
+                           json::Bool(*body, "notifications") ? 1 : 0);
+    authToken = StoredSettings::GetString(keys::auth_token);
     engine::Log::Info("Scaffolded device " + payload.id + " with push service id " +
-                      StoredSettings::GetString("push_service_id"));
+                      StoredSettings::GetString(keys::push_service_id));
 }
 
 void ArcClient::TogglePushSub(bool newVal, std::function<void()> callback) {
@@ -130,10 +132,11 @@ engine::Routine ArcClient::TogglePushSubRoutine(bool newVal, std::function<void(
     }
     if (!problem.empty()) {
         engine::Log::Error("Error updating the push preference: " + problem);
-        StoredSettings::SetString("LastError", problem);
+        StoredSettings::SetString(keys::LastError, problem);
         co_return;
     }
-    StoredSettings::SetInt("push_notification_subbed", json::Bool(*body, "notifications") ? 1 : 0);
+    StoredSettings::SetInt(keys::push_notification_subbed,
+                           json::Bool(*body, "notifications") ? 1 : 0);
     if (callback) callback();
 }
 

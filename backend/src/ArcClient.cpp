@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/StoredSettings.h"
+#include "storage/SettingsKeys.h"
 
 namespace velmora {
 namespace {
@@ -60,22 +61,22 @@ const std::string ArcClient::xapi_experienceCompleted = "xapi/insert/experience/
 
 void ArcClient::Initialize() {
     using engine::StoredSettings;
-    if (StoredSettings::HasKey("LastServer")) {
-        production = StoredSettings::GetInt("LastServer") == 1;
+    if (StoredSettings::HasKey(keys::LastServer)) {
+        production = StoredSettings::GetInt(keys::LastServer) == 1;
     } else {
         production = true;
-        StoredSettings::SetInt("LastServer", 1);
+        StoredSettings::SetInt(keys::LastServer, 1);
     }
 
-    if (StoredSettings::HasKey("GUID")) {
-        guid = StoredSettings::GetString("GUID");
+    if (StoredSettings::HasKey(keys::GUID)) {
+        guid = StoredSettings::GetString(keys::GUID);
         if (guid.find("auto-") != std::string::npos) {
             guid = RemoveAll(guid, "auto-");
-            StoredSettings::SetString("GUID", guid);
+            StoredSettings::SetString(keys::GUID, guid);
         }
     } else {
         guid = NewGuid();
-        StoredSettings::SetString("GUID", guid);
+        StoredSettings::SetString(keys::GUID, guid);
     }
 }
 

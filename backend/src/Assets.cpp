@@ -1,4 +1,5 @@
 #include "backend/ExperienceAsset.h"
+#include "backend/JsonRead.h"
 #include "backend/MenuAsset.h"
 
 namespace velmora {

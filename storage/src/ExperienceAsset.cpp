@@ -1,0 +1,143 @@
+#include "storage/ExperienceAsset.h"
+
+#include <filesystem>
+
+#include "core/AppManager.h"
+#include "core/StaticRoutine.h"
+#include "engine/Log.h"
+#include "engine/WebRequest.h"
+#include "storage/CacheManager.h"
+#include "storage/FileManager.h"
+#include "storage/SafeFiles.h"
+
+namespace velmora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void ReportError(const std::string& text) {
+    if (auto* manager = AppManager::Instance()) {
+        manager->SetError(text);
+    } else {
+        engine::Log::Error(text);
+    }
+}
+
+void Progress(const ExperienceAsset::State& s, bool downloading, float value) {
+    if (s.progressCallback) s.progressCallback(downloading, value);
+}
+
+// Removes the temporary file unless it was committed, also when the routine is destroyed
+// with its host part way.
+struct TempFile {
+    fs::path path;
+    bool committed = false;
+    ~TempFile() {
+        if (!committed) storage::DiscardTempFile(path);
+    }
+};
+
+engine::Routine DownloadAssetBundleRoutine(std::shared_ptr<ExperienceAsset::State> s,
+                                           std::function<void(bool)> callback) {
+    TempFile temp{storage::CreateTempFileFor(s->cacheLocation)};
+    if (temp.path.empty()) {
+        if (callback) callback(false);
+        co_return;
+    }
+    auto request = std::make_shared<engine::WebRequest>(s->url);
+    request->SetDownloadFile(temp.path);
+    request->Send();
+    Progress(*s, true, 0);
+    co_await engine::NextFrame{};
+    while (true) {
+        if (request->IsDone()) {
+            Progress(*s, true, 1);
+            co_await engine::NextFrame{};
+            break;
+        }
+        if (s->shouldAbort) {
+            request->Abort();
+            co_return;  // no file, no callback
+        }
+        Progress(*s, true, request->downloadProgress());
+        co_await engine::NextFrame{};
+    }
+    if (request->failed()) {
+        engine::Log::Error("Error downloading zorv: " + request->error());
+        request.reset();
+        if (callback) callback(false);
+        co_return;
+    }
+    request.reset();
+    temp.committed = storage::CommitTempFile(temp.path, s->cacheLocation);
+    if (!temp.committed) {
+        if (callback) callback(false);
+        co_return;
+    }
+    co_await engine::NextFrame{};
+    if (callback) callback(true);
+}
+
+void OnAssetBundleDownloaded(const std::shared_ptr<ExperienceAsset::State>& s, bool downloaded) {
+    if (!downloaded) {
+        ReportError("Could not download experience");
+        return;
+    }
+    auto& cache = CacheManager::Instance();
+    cache.Cache(cache.experiencesCachePool, s->cacheLocation);
+    if (s->downloadCallback) s->downloadCallback("downloaded");
+}
+
+}  // namespace
+
+std::string ExperienceAsset::GetCacheLocation() const {
+    if (!storage::IsSafePathPart(id)) {
+        storage::LogUnsafeIdentifier("bundle id", id);
+        return {};
+    }
+    return FileManager::DataPath("/cache/experiences/" + id + "/" + id + ".zorv");
+}
+
+ExperienceAsset::State& ExperienceAsset::Prepare() {
+    // A new state per operation: a download still winding down keeps the one it had.
+    state = std::make_shared<State>();
+    state->url = url;
+    state->cacheLocation = GetCacheLocation();
+    return *state;
+}
+
+void ExperienceAsset::Download(DownloadCallback downloadCallback,
+                               ProgressCallback progressCallback) {
+    State& s = Prepare();
+    s.downloadCallback = std::move(downloadCallback);
+    s.progressCallback = std::move(progressCallback);
+    if (s.cacheLocation.empty()) {
+        ReportError("Could not download experience");
+        return;
+    }
+    if (FileManager::FileExists(s.cacheLocation)) {
+        if (s.downloadCallback) s.downloadCallback("cached");
+        return;
+    }
+    if (url.empty()) {
+        const std::string text = "Error: no url for zorv " + id;
+        engine::Log::Error(text);
+        ReportError(text);
+        return;
+    }
+    s.shouldAbort = false;
+    auto shared = state;
+    DownloadAssetBundle([shared](bool downloaded) { OnAssetBundleDownloaded(shared, downloaded); });
+}
+
+void ExperienceAsset::CancelDownload() {
+    if (state) state->shouldAbort = true;
+}
+
+void ExperienceAsset::DownloadAssetBundle(std::function<void(bool downloaded)> callback) {
+    if (!state) Prepare();
+    StaticRoutine::Start(DownloadAssetBundleRoutine(state, std::move(callback)));
+}
+
+}  // namespace velmora
