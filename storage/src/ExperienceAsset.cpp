@@ -70,7 +70,11 @@ engine::Routine DownloadAssetBundleRoutine(std::shared_ptr<ExperienceAsset::Stat
         co_return;
     }
     request.reset();
-    temp.committed = storage::CommitTempFile(temp.path, s->cacheLocation);
+    // Rename only: flushing a big bundle would tie the download to the disk's write speed, and
+    // the loader checks every entry, so one damaged by a power cut fails to load (and is then
+    // removed) rather than loading as valid.
+    temp.committed =
+        storage::CommitTempFile(temp.path, s->cacheLocation, storage::Durability::Rename);
     if (!temp.committed) {
         if (callback) callback(false);
         co_return;

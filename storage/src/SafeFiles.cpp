@@ -179,10 +179,13 @@ fs::path CreateTempFileFor(const fs::path& finalPath) {
     return temp;
 }
 
-bool CommitTempFile(const fs::path& temp, const fs::path& finalPath) {
-    int fd = ::open(temp.c_str(), O_RDONLY);
-    bool ok = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0) ::close(fd);
+bool CommitTempFile(const fs::path& temp, const fs::path& finalPath, Durability durability) {
+    bool ok = true;
+    if (durability == Durability::Sync) {
+        int fd = ::open(temp.c_str(), O_RDONLY);
+        ok = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+    }
     // The streaming writer may have created the file itself; keep it owner-only either way.
     ok = ok && ::chmod(temp.c_str(), 0600) == 0;
     ok = ok && ::rename(temp.c_str(), finalPath.c_str()) == 0;
@@ -193,7 +196,7 @@ bool CommitTempFile(const fs::path& temp, const fs::path& finalPath) {
                            std::strerror(err) + ")");
         return false;
     }
-    SyncFolder(finalPath.parent_path());
+    if (durability == Durability::Sync) SyncFolder(finalPath.parent_path());
     return true;
 }
 

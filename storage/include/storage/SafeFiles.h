@@ -37,8 +37,9 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
 // For writers that stream (downloads): an empty 0600 file in the folder of `finalPath` with a
 // name no reader looks for. Empty path (and an error line) when it cannot be made.
 [[nodiscard]] std::filesystem::path CreateTempFileFor(const std::filesystem::path& finalPath);
-// Flushes `temp` and renames it to `finalPath`; removes `temp` when that fails.
-bool CommitTempFile(const std::filesystem::path& temp, const std::filesystem::path& finalPath);
+// Renames `temp` to `finalPath` (flushing it first for Sync); removes `temp` when that fails.
+bool CommitTempFile(const std::filesystem::path& temp, const std::filesystem::path& finalPath,
+                    Durability durability = Durability::Sync);
 // Removes a temporary file left by an unfinished write; missing is fine.
 void DiscardTempFile(const std::filesystem::path& temp);
 
