@@ -20,16 +20,25 @@ SinkList& Sinks() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogEntry entry{level, std::string(text)};
@@ -37,10 +46,12 @@ void Log::Write(LogLevel level, std::string_view text) {
     {
         std::lock_guard lock(Sinks().mutex);
         snapshot.reserve(Sinks().sinks.size());
-        for (auto& [id, sink] : Sinks().sinks) snapshot.push_back(sink);
+        for (auto& [id, sink] : Sinks().sinks)
+            snapshot.push_back(sink);
     }
     // Called outside the lock so a sink may log or remove itself.
-    for (auto& sink : snapshot) sink(entry);
+    for (auto& sink : snapshot)
+        sink(entry);
 }
 
 int Log::AddSink(Sink sink) {
@@ -63,14 +74,18 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(sinkId_); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(sinkId_);
+}
 
 std::vector<LogEntry> LogCapture::entries() const {
     std::lock_guard lock(mutex_);
     return entries_;
 }
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 bool LogCapture::ContainsSubstring(std::string_view text) const {
     std::lock_guard lock(mutex_);

@@ -18,7 +18,7 @@ struct LogEntry {
 [[nodiscard]] const char* LogLevelName(LogLevel level);  // "info", "warning", "error"
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(const LogEntry&)>;
 
     static void Info(std::string_view text);
@@ -33,7 +33,7 @@ public:
 
 // Collects every log line written while it lives; for tests and for scripted waits.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -46,7 +46,7 @@ public:
     [[nodiscard]] int CountLevel(LogLevel level) const;
     void Clear();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<LogEntry> entries_;
     int sinkId_ = -1;

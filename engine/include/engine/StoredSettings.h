@@ -1,0 +1,62 @@
+#pragma once
+// Persistent key-value settings: integer and text entries, kept in SQLite under the data root
+// and written through at once. Absent entries read as 0 or empty text; HasKey tells them apart.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace engine {
+
+class SettingsStore;
+
+class StoredSettings {
+  public:
+    [[nodiscard]] static int GetInt(std::string_view key, int defaultValue = 0);
+    [[nodiscard]] static std::string GetString(std::string_view key,
+                                               std::string_view defaultValue = "");
+    static void SetInt(std::string_view key, int value);
+    static void SetString(std::string_view key, std::string_view value);
+    [[nodiscard]] static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+};
+
+struct SettingEntry {
+    std::string key;
+    bool isInt = false;
+    int64_t intValue = 0;
+    std::string textValue;
+};
+
+// One settings database. The engine opens one under the data root; the settings command and
+// tests open their own.
+class SettingsStore {
+  public:
+    // Empty path: in memory. A missing file is created; a corrupt one is logged once, moved
+    // aside as "<name>.corrupt" and started afresh.
+    explicit SettingsStore(const std::string& path);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    [[nodiscard]] std::optional<SettingEntry> Get(std::string_view key) const;
+    void SetInt(std::string_view key, int64_t value);
+    void SetString(std::string_view key, std::string_view value);
+    bool Delete(std::string_view key);  // false when absent
+    void DeleteAll();
+    [[nodiscard]] std::vector<SettingEntry> List() const;
+    [[nodiscard]] bool ok() const { return db_ != nullptr; }
+
+    static constexpr const char* kFileName = "settings.sqlite";
+
+  private:
+    bool Open(const std::string& path);
+    void Exec(const char* sql);
+    ::sqlite3* db_ = nullptr;
+};
+
+}  // namespace engine

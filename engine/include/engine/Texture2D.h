@@ -1,0 +1,34 @@
+#pragma once
+// A picture in memory: RGBA8 rows, top row first.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Object.h"
+
+namespace engine {
+
+class Texture2D : public Object {
+  public:
+    Texture2D(int width, int height);
+
+    [[nodiscard]] int width() const { return width_; }
+    [[nodiscard]] int height() const { return height_; }
+    [[nodiscard]] std::vector<uint8_t>& pixels() { return pixels_; }
+    [[nodiscard]] const std::vector<uint8_t>& pixels() const { return pixels_; }
+
+    [[nodiscard]] std::vector<uint8_t> EncodeToPNG() const;
+
+  private:
+    int width_;
+    int height_;
+    std::vector<uint8_t> pixels_;
+};
+
+class ScreenCapture {
+  public:
+    // Until the engine draws, the capture is an honest blank frame of the screen's size.
+    [[nodiscard]] static std::unique_ptr<Texture2D> CaptureScreenshotAsTexture();
+};
+
+}  // namespace engine
