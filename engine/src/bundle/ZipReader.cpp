@@ -108,8 +108,8 @@ bool ZipReader::Index(const AssetBundleLimits& limits, std::string& error) {
             return false;
         }
         if (e.method == ZIP_CM_STORE && e.size != e.compSize) {
-            error = where + " is stored but declares " + std::to_string(e.size) +
-                    " bytes for " + std::to_string(e.compSize) + " stored";
+            error = where + " is stored but declares " + std::to_string(e.size) + " bytes for " +
+                    std::to_string(e.compSize) + " stored";
             return false;
         }
         if (e.method == ZIP_CM_DEFLATE && e.size > e.compSize * limits.maxDeflateRatio + 1024) {
@@ -153,7 +153,9 @@ bool ZipReader::ReadAll(const Entry& entry, std::vector<std::uint8_t>& out, std:
     return true;
 }
 
-ZipReader::EntryStream::~EntryStream() { Close(); }
+ZipReader::EntryStream::~EntryStream() {
+    Close();
+}
 
 ZipReader::EntryStream::EntryStream(EntryStream&& o) noexcept
     : file_(o.file_), remaining_(o.remaining_), checked_(o.checked_) {

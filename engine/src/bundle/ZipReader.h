@@ -15,7 +15,7 @@
 namespace engine::bundle {
 
 class ZipReader {
-public:
+  public:
     struct Entry {
         std::string name;
         std::uint64_t index = 0;
@@ -40,7 +40,7 @@ public:
 
     // Reads one entry in pieces; the CRC-32 is checked when the last byte has been read.
     class EntryStream {
-    public:
+      public:
         EntryStream() = default;
         ~EntryStream();
         EntryStream(EntryStream&&) noexcept;
@@ -52,7 +52,7 @@ public:
         [[nodiscard]] bool finished() const { return file_ && remaining_ == 0 && checked_; }
         void Close();
 
-    private:
+      private:
         zip_file_t* file_ = nullptr;
         std::uint64_t remaining_ = 0;
         bool checked_ = false;
@@ -61,7 +61,7 @@ public:
     // Reads a whole entry into `out` (for small entries such as the manifest).
     bool ReadAll(const Entry& entry, std::vector<std::uint8_t>& out, std::string& error);
 
-private:
+  private:
     ZipReader() = default;
     bool Index(const AssetBundleLimits& limits, std::string& error);
 
