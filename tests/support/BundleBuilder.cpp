@@ -51,7 +51,8 @@ void Le32(Bytes& b, std::uint32_t v) {
         b.push_back((v >> (8 * i)) & 0xFF);
 }
 void Tag(Bytes& b, const char* t) {
-    b.insert(b.end(), t, t + 4);
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<std::uint8_t>(t[i]));
 }
 }  // namespace
 
@@ -112,13 +113,15 @@ Bytes GlbTriangle() {
     Le32(b, static_cast<std::uint32_t>(12 + 8 + text.size() + 8 + bin.size()));
     Le32(b, static_cast<std::uint32_t>(text.size()));
     Tag(b, "JSON");
-    b.insert(b.end(), text.begin(), text.end());
+    for (char c : text)
+        b.push_back(static_cast<std::uint8_t>(c));
     Le32(b, static_cast<std::uint32_t>(bin.size()));
     b.push_back('B');
     b.push_back('I');
     b.push_back('N');
     b.push_back(0);
-    b.insert(b.end(), bin.begin(), bin.end());
+    for (std::uint8_t c : bin)
+        b.push_back(c);
     return b;
 }
 
