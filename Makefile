@@ -23,7 +23,7 @@ test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 demo: build
-	$(BUILD_DIR)/app/velmora demo
+	$(BUILD_DIR)/app/velmora run --frames 120 --data-root $(BUILD_DIR)/demo-data
 
 bench: build
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks

@@ -128,27 +128,30 @@ class Component : public Object {
 
 namespace detail {
 
+// A hook counts as overridden when T's member differs from Component's. When the name is
+// overloaded in T (a class-level operation that shares a hook's name), it cannot be told
+// apart and counts as overridden, which only costs that type a dispatch.
+#define VELMORA_HOOK_BIT(hook, bit)                                                         \
+    if constexpr (!requires { &T::hook; }) {                                                \
+        m |= bit;                                                                           \
+    } else if constexpr (!std::is_same_v<decltype(&T::hook), decltype(&Component::hook)>) { \
+        m |= bit;                                                                           \
+    }
+
 template <class T>
 constexpr uint32_t HookMaskOf() {
     uint32_t m = 0;
-    if constexpr (!std::is_same_v<decltype(&T::Awake), decltype(&Component::Awake)>)
-        m |= kHookAwake;
-    if constexpr (!std::is_same_v<decltype(&T::OnEnable), decltype(&Component::OnEnable)>)
-        m |= kHookOnEnable;
-    if constexpr (!std::is_same_v<decltype(&T::Start), decltype(&Component::Start)>)
-        m |= kHookStart;
-    if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>)
-        m |= kHookUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>)
-        m |= kHookLateUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)>)
-        m |= kHookFixedUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::OnDisable), decltype(&Component::OnDisable)>)
-        m |= kHookOnDisable;
-    if constexpr (!std::is_same_v<decltype(&T::OnDestroy), decltype(&Component::OnDestroy)>)
-        m |= kHookOnDestroy;
+    VELMORA_HOOK_BIT(Awake, kHookAwake)
+    VELMORA_HOOK_BIT(OnEnable, kHookOnEnable)
+    VELMORA_HOOK_BIT(Start, kHookStart)
+    VELMORA_HOOK_BIT(Update, kHookUpdate)
+    VELMORA_HOOK_BIT(LateUpdate, kHookLateUpdate)
+    VELMORA_HOOK_BIT(FixedUpdate, kHookFixedUpdate)
+    VELMORA_HOOK_BIT(OnDisable, kHookOnDisable)
+    VELMORA_HOOK_BIT(OnDestroy, kHookOnDestroy)
     return m;
 }
+#undef VELMORA_HOOK_BIT
 
 template <class T>
 std::unique_ptr<Component> CloneAs(const Component& c) {

@@ -1,0 +1,21 @@
+#pragma once
+// One headless run of the app: engine, scenes, frame loop paced like a device, state output.
+#include <string>
+
+namespace velmora::cli {
+
+struct RunOptions {
+    std::string dataRoot;
+    std::string minVersionUrl;
+    std::string logFile;
+    std::string stateFile;
+    int frames = 600;
+    bool fast = false;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+};
+
+// Returns the process exit status.
+int RunHeadless(const RunOptions& options);
+
+}  // namespace velmora::cli

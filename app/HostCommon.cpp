@@ -1,0 +1,59 @@
+#include "HostCommon.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+namespace velmora::cli {
+
+std::string ResolveDataRoot(const std::string& flag) {
+    if (!flag.empty()) return flag;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        return std::string(xdg) + "/velmora";
+    }
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/velmora";
+}
+
+LogPrinter::LogPrinter(const std::string& logFile) {
+    if (!logFile.empty()) {
+        file_ = std::fopen(logFile.c_str(), "w");
+        if (!file_) {
+            std::cerr << "velmora: cannot write log file " << logFile << "\n";
+            ok_ = false;
+        }
+    }
+    sinkId_ = engine::Log::AddSink([this](const engine::LogEntry& e) {
+        std::string line = std::string("[") + engine::LogLevelName(e.level) + "] " + e.text + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        if (file_) {
+            std::fwrite(line.data(), 1, line.size(), file_);
+            std::fflush(file_);
+        }
+    });
+}
+
+LogPrinter::~LogPrinter() {
+    engine::Log::RemoveSink(sinkId_);
+    if (file_) std::fclose(file_);
+}
+
+bool ParseScreenSize(const std::string& text, int& width, int& height) {
+    auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    try {
+        size_t used = 0;
+        int w = std::stoi(text.substr(0, x), &used);
+        if (used != x) return false;
+        std::string rest = text.substr(x + 1);
+        int h = std::stoi(rest, &used);
+        if (used != rest.size() || w <= 0 || h <= 0) return false;
+        width = w;
+        height = h;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,43 @@
+// velmora run: the app headless, from the staging scene.
+#include <iostream>
+
+#include "Commands.h"
+#include "HeadlessRun.h"
+#include "HostCommon.h"
+
+namespace velmora::cli {
+namespace {
+
+class RunCommand : public Command {
+  public:
+    CLI::App* Add(CLI::App& app) override {
+        auto* sub = app.add_subcommand("run", "Run the app headless");
+        sub->add_option("--data-root", o_.dataRoot, "Data folder of the app");
+        sub->add_option("--min-version-url", o_.minVersionUrl,
+                        "Address of the plain-text minimum-version file");
+        sub->add_option("--frames", o_.frames, "Frames to run (default 600)")
+            ->check(CLI::NonNegativeNumber);
+        sub->add_flag("--fast", o_.fast, "Do not pace frames to real time");
+        sub->add_option("--log", o_.logFile, "Also write log lines to this file");
+        sub->add_option("--state", o_.stateFile, "Write the final state as JSON to this file");
+        sub->add_option("--screen", screen_, "Screen size WxH (default 1080x1920)");
+        return sub;
+    }
+
+    int Run() override {
+        if (!screen_.empty() && !ParseScreenSize(screen_, o_.screenWidth, o_.screenHeight)) {
+            std::cerr << "velmora: --screen wants WxH with both positive, got " << screen_ << "\n";
+            return 2;
+        }
+        return RunHeadless(o_);
+    }
+
+  private:
+    RunOptions o_;
+    std::string screen_;
+};
+
+RegisterCommand<RunCommand> registered;
+
+}  // namespace
+}  // namespace velmora::cli

@@ -1,0 +1,122 @@
+// Frame dispatch cost against a bare loop over the same components, in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+
+namespace {
+
+struct Ticker : engine::Component {
+    uint64_t ticks = 0;
+    void Update() override { ++ticks; }
+};
+
+struct Idle : engine::Component {};
+
+struct Scene {
+    std::unique_ptr<engine::Engine> eng;
+    std::vector<engine::Component*> components;
+    explicit Scene(int n, int idle = 0) {
+        eng = std::make_unique<engine::Engine>();
+        for (int i = 0; i < n; ++i) {
+            components.push_back(engine::GameObject::Create("t")->AddComponent<Ticker>());
+        }
+        for (int i = 0; i < idle; ++i)
+            engine::GameObject::Create("i")->AddComponent<Idle>();
+        eng->Step();  // starts done
+    }
+};
+
+void BM_BareLoop(benchmark::State& state) {
+    Scene s(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        for (auto* c : s.components)
+            c->Update();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_EngineFrame(benchmark::State& state) {
+    Scene s(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        s.eng->Step();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Components without an update hook must not add to the frame.
+void BM_EngineFrameWithIdle(benchmark::State& state) {
+    Scene s(static_cast<int>(state.range(0)), 100000);
+    for (auto _ : state) {
+        s.eng->Step();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ResumeWaitingRoutines(benchmark::State& state) {
+    engine::Engine eng;
+    auto* host = engine::GameObject::Create("h")->AddComponent<Idle>();
+    for (int i = 0; i < state.range(0); ++i) {
+        host->StartRoutine([]() -> engine::Routine {
+            while (true)
+                co_await engine::NextFrame{};
+        }());
+    }
+    for (auto _ : state)
+        eng.Step();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_BareLoop)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_EngineFrame)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_EngineFrameWithIdle)->Arg(10000);
+BENCHMARK(BM_ResumeWaitingRoutines)->Arg(10000);
+
+// Prints engine/bare ratios after the table, from this run's own figures.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (auto& r : runs)
+            times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const char* n : {"10000", "100000"}) {
+            const double bare = times_[std::string("BM_BareLoop/") + n];
+            const double frame = times_[std::string("BM_EngineFrame/") + n];
+            if (bare > 0)
+                std::printf("dispatch ratio at %s components: %.3f (goal <= 1.2)\n", n,
+                            frame / bare);
+        }
+        const double withIdle = times_["BM_EngineFrameWithIdle/10000"];
+        const double without = times_["BM_EngineFrame/10000"];
+        if (without > 0) {
+            std::printf("100000 idle components add: %.3fx (goal ~1.0)\n", withIdle / without);
+        }
+        const double routines = times_["BM_ResumeWaitingRoutines/10000"];
+        std::printf("resuming 10000 waiting routines: %.1f us per frame\n", routines / 1000.0);
+    }
+
+  private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

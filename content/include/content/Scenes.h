@@ -1,0 +1,22 @@
+#pragma once
+// The build's scenes and templates: staging (0), menu (1), viewing (2), capture (3).
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace velmora::content {
+
+struct BuildSettings {
+    // Plain-text minimum-version file of this app on this platform; empty skips the check.
+    std::string minimumVersionUrl;
+    std::string version = "0.5.1";
+    int buildNumber = -1;
+    bool devBuild = false;
+};
+
+// Registers the four scenes with `eng`; call before eng.Start().
+void RegisterScenes(engine::Engine& eng, const BuildSettings& settings = {});
+
+}  // namespace velmora::content

@@ -1,0 +1,133 @@
+#pragma once
+// The application controller of the menu scene: starts the backend client and the surviving
+// app manager, checks the minimum app version, watches the device orientation, turns queued
+// error texts into the error menu, switches servers, shares a screenshot, and holds the
+// class-level events through which experience modules learn about placement and tracking.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/GameObject.h"
+#include "engine/Screen.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+
+namespace velmora {
+
+class MenuDirector;
+class MenuManager;
+class PreviewExperience;
+struct ExperienceMenuObject;
+struct ExperienceInfo;
+class ExperienceAssetCollection;
+struct ModuleTemplateEntry;
+struct ChannelData;
+
+class Velm : public engine::Component {
+  public:
+    // ---- class-level state (lives for the whole process)
+    [[nodiscard]] static Velm* Instance() { return _instance.get(); }
+    static void SetInstance(Velm* v) { _instance = v; }
+    static engine::Ref<Velm> _instance;
+    static bool isFirstBoot;
+    static bool needsUpdate;
+    static bool didGetLowMemory;
+    static std::string newErrorString;
+    static std::shared_ptr<ExperienceMenuObject> currentlyLoadedExperienceInfo;
+    static std::string currentChannelJson;
+
+    static engine::Event<> onExperiencePlaced;
+    static engine::Event<engine::DeviceOrientation> onOrientationChanged;
+    static engine::Event<> onExperienceFinishedLoading;
+    static engine::Event<> onTrackingFound;
+    static engine::Event<> onTrackingLost;
+
+    // ---- per instance (fields marked "scene" are set by the scene's author)
+    bool devBuild = false;                                    // scene
+    std::string version = "0.5.1";                            // scene may override
+    int buildNumber = -1;                                     // scene may override
+    engine::Ref<MenuDirector> menuDirector;                   // scene
+    engine::Ref<MenuManager> menuMgr;                         // scene
+    engine::Ref<engine::GameObject> arAnchor;                 // scene
+    engine::Ref<engine::GameObject> previewAnchor;            // scene
+    engine::Ref<PreviewExperience> previewExperience;         // scene
+    engine::Ref<engine::GameObject> imageRecognitionOverlay;  // scene
+    engine::Ref<engine::Transform> customCanvasTransform;     // scene
+    engine::Ref<engine::Transform> canvasRectT;               // scene
+    bool hasPlaced = false;
+    std::vector<engine::Ref<engine::GameObject>> objectsToClearOnLoad;  // scene
+    std::vector<engine::Ref<engine::Transform>> blacklistedChildren;
+    std::vector<engine::Ref<engine::Component>> spawnedSkinMeshes;
+    engine::Ref<engine::Object> previewMaterial;                        // scene
+    engine::Ref<engine::Component> debugAudioSrc;                       // scene
+    std::vector<std::shared_ptr<ModuleTemplateEntry>> moduleTemplates;  // scene
+    bool returnToPreview = false;
+    std::string minVer_velmora_ios;                            // scene
+    std::string minVer_velmora_android;                        // scene
+    std::string minVer_halden_ios;                             // scene
+    std::string minVer_halden_android;                         // scene
+    const engine::GameObject* appManagerTemplate = nullptr;    // scene (template)
+    const engine::GameObject* statsOverlayTemplate = nullptr;  // scene (template)
+    std::shared_ptr<ChannelData> currentChannelItems;
+    float loadedTime = 0;
+    std::shared_ptr<ExperienceAssetCollection> assetCollection;
+    std::shared_ptr<ExperienceInfo> currentExperienceInfo;
+
+    // ---- life cycle
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // ---- operations
+    [[nodiscard]] std::string GetAppString() const { return "Velmora_" + version; }
+    void CreateAppManager();
+    static void SetError(std::string newError) { newErrorString = std::move(newError); }
+    void CheckForErrors();
+    void OnError(const std::string& errorString);
+    void CheckForUpdate();
+    engine::Routine CheckForUpdateRoutine();
+    void CheckMinimumVersion(const std::string& minimumVersionString);
+    void CheckForNextAction();
+    void CheckForOrientationChange();
+    void ToggleProductionServer();
+    void OnScanButton();
+    void OnShareButton();
+    engine::Routine ShareScreenshotRoutine();
+    void ShareCallback(bool completed, const std::string& activityType, const std::string& error);
+    void ShareCallback(bool success, const std::string& message);
+    void PlayDebugSound();
+    void _OnTrackingFound();
+    void _OnTrackingLost();
+    void PlaceObject(const engine::Vector3& position, const engine::Quaternion& rotation);
+    void OnLowMemory();
+
+    [[nodiscard]] engine::DeviceOrientation currentOrientationForTests() const {
+        return currentOrientation;
+    }
+
+  private:
+    engine::DeviceOrientation currentOrientation = engine::DeviceOrientation::Portrait;
+    engine::ListenerId lowMemoryListener_ = 0;
+};
+
+// Dotted version of two to four non-negative integer components; nullopt for anything else.
+struct DottedVersion {
+    std::vector<long long> parts;
+    static std::optional<DottedVersion> Parse(const std::string& text);
+    // A missing component ranks below any present one: 1.2 < 1.2.0.
+    [[nodiscard]] int Compare(const DottedVersion& other) const;
+};
+
+// Where the minimum-version file comes from, and how it is fetched. The fetcher is the
+// engine's web layer once it is wired; a file:// address is read directly.
+struct MinimumVersionSource {
+    static std::string overrideUrl;  // set by the host's --min-version-url
+};
+
+}  // namespace velmora

@@ -1,0 +1,26 @@
+#include "core/SceneDirector.h"
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/StoredSettings.h"
+
+namespace velmora {
+
+SceneDirector::Scenes SceneDirector::currentScene = SceneDirector::Scenes::menu;
+std::shared_ptr<ExperienceMenuObject> SceneDirector::stagedExperienceInfo;
+
+void SceneDirector::ChangeScene(Scenes sceneToLoad) {
+    engine::StoredSettings::SetInt("Staging_NextScene", static_cast<int>(sceneToLoad));
+    engine::SceneManager::LoadScene(kStagingBuildIndex);
+}
+
+void SceneDirector::LoadAppScene(int sceneToLoad) {
+    if (sceneToLoad < 0 || sceneToLoad > 2) {
+        engine::Log::Error("Invalid scene provided");
+        return;
+    }
+    currentScene = static_cast<Scenes>(sceneToLoad);
+    engine::SceneManager::LoadScene(sceneToLoad + 1);
+}
+
+}  // namespace velmora

@@ -1,0 +1,48 @@
+#include "core/Staging.h"
+
+#include "core/Seams.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/StoredSettings.h"
+
+namespace velmora {
+
+void Staging::Start() {
+    StartRoutine(StagingRoutine());
+}
+
+void Staging::GetNextScene() {
+    const int stored = engine::StoredSettings::GetInt("Staging_NextScene");
+    engine::StoredSettings::DeleteKey("Staging_NextScene");
+    // A damaged value would leave the app on the blank staging scene for good; the menu scene
+    // is where an absent value leads, so a damaged one leads there too.
+    if (stored < 0 || stored > 2) {
+        engine::Log::Warning("Stored next scene " + std::to_string(stored) +
+                             " is not a scene; continuing to the menu");
+        nextScene = SceneDirector::Scenes::menu;
+        return;
+    }
+    nextScene = static_cast<SceneDirector::Scenes>(stored);
+}
+
+engine::Routine Staging::StagingRoutine() {
+    GetNextScene();
+    co_await CleanupRoutine();
+    SceneDirector::LoadAppScene(nextScene);
+}
+
+engine::Routine Staging::CleanupRoutine() {
+    engine::Log::Info("Cleanup memory");
+    SpineCalls::Get().ClearActiveMenuCache();
+    co_await engine::NextFrame{};
+    (void)engine::Resources::UnloadUnusedAssets();  // not awaited
+    co_await engine::NextFrame{};
+    engine::GC::Collect();
+    co_await engine::NextFrame{};
+}
+
+void Staging::ContinueToNextScene() {
+    SceneDirector::LoadAppScene(nextScene);
+}
+
+}  // namespace velmora

@@ -1,0 +1,158 @@
+#include "core/Velm.h"
+
+#include "core/AppManager.h"
+#include "core/SceneDirector.h"
+#include "core/Seams.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/StoredSettings.h"
+#include "menus/MenuDirector.h"
+
+namespace velmora {
+
+engine::Ref<Velm> Velm::_instance;
+bool Velm::isFirstBoot = true;
+bool Velm::needsUpdate = false;
+bool Velm::didGetLowMemory = false;
+std::string Velm::newErrorString;
+std::shared_ptr<ExperienceMenuObject> Velm::currentlyLoadedExperienceInfo;
+std::string Velm::currentChannelJson;
+engine::Event<> Velm::onExperiencePlaced;
+engine::Event<engine::DeviceOrientation> Velm::onOrientationChanged;
+engine::Event<> Velm::onExperienceFinishedLoading;
+engine::Event<> Velm::onTrackingFound;
+engine::Event<> Velm::onTrackingLost;
+
+void Velm::Awake() {
+    _instance = this;
+    SpineCalls::Get().InitializeBackend();
+    CheckForUpdate();
+    CreateAppManager();
+    if (devBuild && statsOverlayTemplate) engine::Instantiate(*statsOverlayTemplate);
+    engine::Application::targetFrameRate = 60;
+    engine::Screen::sleepTimeout = engine::SleepTimeout::NeverSleep;
+    if (auto* a = arAnchor.get()) a->SetActive(false);
+    if (auto* o = imageRecognitionOverlay.get()) o->SetActive(false);
+    if (isFirstBoot) {
+        SpineCalls::Get().SubmitOpenAppTrigger();
+        isFirstBoot = false;
+    }
+}
+
+void Velm::OnEnable() {
+    lowMemoryListener_ = engine::Application::lowMemory().Add([this] { OnLowMemory(); });
+}
+
+void Velm::OnDisable() {
+    engine::Application::lowMemory().Remove(lowMemoryListener_);
+}
+
+void Velm::Start() {
+    CheckForNextAction();
+    engine::StoredSettings::DeleteKey("LastMenuJSON");
+}
+
+void Velm::Update() {
+    CheckForOrientationChange();
+    CheckForErrors();
+}
+
+void Velm::OnDestroy() {}
+
+void Velm::CreateAppManager() {
+    if (AppManager::Instance()) return;
+    if (!appManagerTemplate) {
+        engine::Log::Error("No app manager template is set on the controller");
+        return;
+    }
+    engine::Instantiate(*appManagerTemplate);
+}
+
+void Velm::CheckForErrors() {
+    if (newErrorString.empty()) return;
+    // Cleared before it is handled, so a text queued while handling it is kept for next frame.
+    std::string text = std::move(newErrorString);
+    newErrorString.clear();
+    OnError(text);
+}
+
+void Velm::OnError(const std::string& errorString) {
+    engine::Log::Error(errorString);
+    SpineCalls::Get().UnloadExperience();
+    if (auto* d = menuDirector.get()) d->OnError(errorString);
+}
+
+void Velm::CheckForNextAction() {
+    if (didGetLowMemory) {
+        SetError("Not enough device memory to load experience");
+        didGetLowMemory = false;
+        return;
+    }
+    if (engine::StoredSettings::HasKey("NextAction")) {
+        const std::string action = engine::StoredSettings::GetString("NextAction");
+        engine::StoredSettings::DeleteKey("NextAction");
+        if (action == "previewMenu") returnToPreview = true;
+    }
+}
+
+void Velm::CheckForOrientationChange() {
+    using engine::DeviceOrientation;
+    const DeviceOrientation now = engine::Device::orientation();
+    const bool toLandscape = currentOrientation == DeviceOrientation::Portrait &&
+                             now == DeviceOrientation::LandscapeLeft;
+    const bool toPortrait =
+        currentOrientation != DeviceOrientation::Portrait && now == DeviceOrientation::Portrait;
+    if (!toLandscape && !toPortrait) return;
+    currentOrientation = now;
+    onOrientationChanged.Invoke(now);
+}
+
+void Velm::ToggleProductionServer() {
+    engine::StoredSettings::DeleteKey("LastChannel");
+    engine::StoredSettings::DeleteKey("NextAction");
+    const bool production = !SpineCalls::Get().IsProductionServer();
+    SpineCalls::Get().SetProductionServer(production);
+    engine::StoredSettings::SetInt("LastServer", production ? 1 : 0);
+    hasPlaced = false;
+    SpineCalls::Get().UnloadExperience();
+    engine::SceneManager::LoadScene(SceneDirector::kStagingBuildIndex);
+}
+
+void Velm::OnScanButton() {
+    engine::SceneManager::LoadScene(1);
+}
+
+void Velm::PlayDebugSound() {
+    // The audio source component arrives with the media layer; until then there is no sound.
+    if (!debugAudioSrc) engine::Log::Warning("No debug sound is set on the controller");
+}
+
+void Velm::_OnTrackingFound() {
+    engine::Log::Info("Tracking Found Input in Velm");
+    onTrackingFound.Invoke();
+}
+
+void Velm::_OnTrackingLost() {
+    engine::Log::Info("Tracking Lost Input in Velm");
+    onTrackingLost.Invoke();
+}
+
+void Velm::PlaceObject(const engine::Vector3& position, const engine::Quaternion& rotation) {
+    if (hasPlaced) return;
+    if (auto* a = arAnchor.get()) {
+        a->transform()->SetPositionAndRotation(position, rotation);
+        a->SetActive(true);
+    }
+    hasPlaced = true;
+    if (auto* p = previewAnchor.get()) p->SetActive(false);
+    onExperiencePlaced.Invoke();
+}
+
+void Velm::OnLowMemory() {
+    // The next controller tells the user why the experience went away.
+    engine::Log::Warning("Low memory reported by the device");
+    didGetLowMemory = true;
+}
+
+}  // namespace velmora

@@ -1,0 +1,65 @@
+// Screenshot sharing from the menu scene.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/Velm.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/ShareSheet.h"
+#include "engine/Texture2D.h"
+#include "menus/MenuDirector.h"
+
+namespace velmora {
+
+void Velm::OnShareButton() {
+    StartRoutine(ShareScreenshotRoutine());
+}
+
+engine::Routine Velm::ShareScreenshotRoutine() {
+    if (auto* d = menuDirector.get()) d->ChangeMenu(d->watermarkMenu.get());
+    co_await engine::NextFrame{};
+    co_await engine::WaitForEndOfFrame{};
+
+    auto texture = engine::ScreenCapture::CaptureScreenshotAsTexture();
+    const std::vector<uint8_t> png = texture->EncodeToPNG();
+    const std::string folder = engine::Application::temporaryCachePath();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    ::chmod(folder.c_str(), 0700);
+    const std::string path = folder + "/shared img.png";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(png.data()),
+                  static_cast<std::streamsize>(png.size()));
+        if (!out) engine::Log::Error("Couldn't write file: " + path);
+    }
+    engine::ShareSheet::Current().Share(
+        {path, "Subject goes here", "Hello world!"},
+        [this, alive = engine::Ref<Velm>(this)](const engine::ShareResult& r) {
+            if (alive) ShareCallback(r.success, r.message);
+        });
+    texture.reset();
+    if (auto* d = menuDirector.get()) d->ChangeMenu(d->viewMenu.get());
+}
+
+void Velm::ShareCallback(bool completed, const std::string& activityType,
+                         const std::string& error) {
+    if (!error.empty()) {
+        engine::Log::Error(error);
+        return;
+    }
+    engine::Log::Info("Completed: " + std::string(completed ? "True" : "False"));
+    engine::Log::Info("ActivityType: " + activityType);
+}
+
+void Velm::ShareCallback(bool success, const std::string& message) {
+    if (success) {
+        engine::Log::Info("Share succeeded: " + message);
+    } else {
+        engine::Log::Error("Share error: " + message);
+    }
+}
+
+}  // namespace velmora

@@ -1,0 +1,112 @@
+// The minimum-version check of the controller.
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/Velm.h"
+#include "engine/Log.h"
+#include "menus/MenuDirector.h"
+
+namespace velmora {
+
+std::string MinimumVersionSource::overrideUrl;
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+        --e;
+    return s.substr(b, e - b);
+}
+
+}  // namespace
+
+std::optional<DottedVersion> DottedVersion::Parse(const std::string& text) {
+    DottedVersion v;
+    std::string part;
+    auto flush = [&]() -> bool {
+        if (part.empty() || part.size() > 9) return false;  // 9 digits fit every int component
+        v.parts.push_back(std::stoll(part));
+        part.clear();
+        return true;
+    };
+    for (char c : text) {
+        if (c == '.') {
+            if (!flush()) return std::nullopt;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            part.push_back(c);
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!flush()) return std::nullopt;
+    if (v.parts.size() < 2 || v.parts.size() > 4) return std::nullopt;
+    return v;
+}
+
+int DottedVersion::Compare(const DottedVersion& other) const {
+    const size_t n = std::min(parts.size(), other.parts.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (parts[i] != other.parts[i]) return parts[i] < other.parts[i] ? -1 : 1;
+    }
+    if (parts.size() == other.parts.size()) return 0;
+    return parts.size() < other.parts.size() ? -1 : 1;
+}
+
+void Velm::CheckForUpdate() {
+    StartRoutine(CheckForUpdateRoutine());
+}
+
+engine::Routine Velm::CheckForUpdateRoutine() {
+    const std::string url = MinimumVersionSource::overrideUrl.empty()
+                                ? minVer_velmora_android
+                                : MinimumVersionSource::overrideUrl;
+    // Until the web layer serves this request, a local file:// address stands in.
+    co_await engine::NextFrame{};
+    const std::string prefix = "file://";
+    if (url.empty()) {
+        engine::Log::Warning("No minimum-version address is set; the update check is skipped");
+        co_return;
+    }
+    if (url.rfind(prefix, 0) != 0) {
+        engine::Log::Error("Unsupported minimum-version address: " + url);
+        co_return;
+    }
+    std::ifstream in(url.substr(prefix.size()), std::ios::binary);
+    if (!in) {
+        engine::Log::Error("Couldn't read file: " + url);
+        co_return;
+    }
+    std::stringstream body;
+    body << in.rdbuf();
+    CheckMinimumVersion(body.str());
+}
+
+void Velm::CheckMinimumVersion(const std::string& minimumVersionString) {
+    const std::string minText = Trim(minimumVersionString);
+    engine::Log::Info("Min version is " + minText);
+    engine::Log::Info("Current version is " + version);
+    auto minimum = DottedVersion::Parse(minText);
+    auto current = DottedVersion::Parse(Trim(version));
+    if (!minimum || !current) {
+        engine::Log::Error("Version text is not a dotted version: " +
+                           (!minimum ? minText : version));
+        return;
+    }
+    const int c = current->Compare(*minimum);
+    if (c > 0) {
+        engine::Log::Info("Exceed minimum version");
+    } else if (c == 0) {
+        engine::Log::Info("Meet minimum version");
+    } else {
+        engine::Log::Info("Need to update");
+        if (auto* d = menuDirector.get()) d->ChangeMenu(d->updateAppMenu.get());
+        needsUpdate = true;
+    }
+}
+
+}  // namespace velmora

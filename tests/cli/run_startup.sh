@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# A run with no stored settings reaches the menu scene and writes its state; the settings
+# command reads and edits the same store.
+set -euo pipefail
+velmora="$1"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+
+"$velmora" run --data-root "$dir/data" --frames 30 --fast --state "$dir/state.json" \
+  --log "$dir/log.txt" 2>"$dir/stderr.txt"
+grep -qx '\[info\] Cleanup memory' "$dir/stderr.txt"
+grep -qx '\[info\] AppManager awake' "$dir/log.txt"
+python3 - "$dir/state.json" <<'PY'
+import json, sys
+s = json.load(open(sys.argv[1]))
+assert s["scene"] == "menu", s
+assert s["frame"] == 30, s
+assert abs(s["time"] - 0.5) < 1e-6, s
+for k in ("menu", "errorText", "hasPlaced", "openedUrls"):
+    assert k in s, k
+PY
+[ "$(stat -c %a "$dir/data")" = 700 ]
+
+# A minimum version above ours locks the app on the update menu.
+echo "9.0" > "$dir/min.txt"
+"$velmora" run --data-root "$dir/data" --frames 30 --fast --min-version-url "file://$dir/min.txt" \
+  --state "$dir/state2.json" 2>"$dir/stderr2.txt"
+grep -qx '\[info\] Need to update' "$dir/stderr2.txt"
+python3 -c "import json,sys; s=json.load(open('$dir/state2.json')); assert s['menu']=='updateAppMenu', s"
+
+# settings: set, get, list, delete.
+"$velmora" settings --data-root "$dir/data" set GUID abc
+"$velmora" settings --data-root "$dir/data" set-int LastServer 0
+[ "$("$velmora" settings --data-root "$dir/data" get GUID)" = abc ]
+[ "$("$velmora" settings --data-root "$dir/data" get LastServer)" = 0 ]
+"$velmora" settings --data-root "$dir/data" list | grep -q '^LastServer = 0 (int)$'
+"$velmora" settings --data-root "$dir/data" delete GUID
+if "$velmora" settings --data-root "$dir/data" get GUID 2>/dev/null; then exit 1; fi
+
+# Bad command lines fail with status 2.
+set +e
+"$velmora" run --screen 0x10 --data-root "$dir/data" 2>/dev/null; [ $? -eq 2 ] || exit 1
+"$velmora" nosuchcommand 2>/dev/null; [ $? -eq 2 ] || exit 1
+echo "cli startup ok"

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "core/AppManager.h"
+#include "core/SceneDirector.h"
+#include "core/Seams.h"
+#include "core/Velm.h"
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/StoredSettings.h"
+#include "engine/Time.h"
+#include "menus/MenuDirector.h"
+#include "support/AppHarness.h"
+
+using namespace velmora;
+using engine::StoredSettings;
+using testsupport::AppHarness;
+
+TEST(Startup, FirstLaunchShowsStagingForThreeFramesThenTheMenuScene) {
+    engine::LogCapture log;
+    AppHarness app;
+    int stagingFrames = 0;
+    while (app.sceneName() == "staging" && stagingFrames < 100) {
+        ++stagingFrames;
+        app.eng().Step();
+    }
+    EXPECT_GE(stagingFrames, 3);
+    EXPECT_EQ(app.sceneName(), "menu");
+    EXPECT_EQ(log.Count("Cleanup memory"), 1);
+    EXPECT_EQ(SpineCalls::Get().unconnected.clearActiveMenuCache, 1);
+    EXPECT_EQ(engine::GC::collectCount(), 1);
+    EXPECT_EQ(engine::Resources::unloadCount(), 1);
+    ASSERT_NE(Velm::Instance(), nullptr);
+    ASSERT_NE(AppManager::Instance(), nullptr);
+    EXPECT_EQ(engine::Application::targetFrameRate, 60);
+    EXPECT_EQ(engine::Screen::sleepTimeout, engine::SleepTimeout::NeverSleep);
+    EXPECT_FALSE(Velm::Instance()->arAnchor->activeSelf());
+    EXPECT_EQ(SpineCalls::Get().unconnected.initializeBackend, 1);
+}
+
+TEST(Startup, OpenAppEventIsSentOncePerProcessAcrossReturnsToTheMenu) {
+    AppHarness app;
+    ASSERT_TRUE(app.RunUntilScene("menu"));
+    for (int i = 0; i < 2; ++i) {
+        SceneDirector::ChangeScene(SceneDirector::Scenes::menu);
+        app.eng().Step();
+        ASSERT_EQ(app.sceneName(), "staging");
+        ASSERT_TRUE(app.RunUntilScene("menu"));
+    }
+    EXPECT_EQ(SpineCalls::Get().unconnected.submitOpenAppTrigger, 1);
+    EXPECT_EQ(SpineCalls::Get().unconnected.initializeBackend, 3);  // every controller
+    EXPECT_FALSE(Velm::isFirstBoot);
+}
+
+TEST(Startup, AppManagerSurvivesSceneChangesAndFindsEachScenesMenuDirector) {
+    engine::LogCapture log;
+    AppHarness app;
+    ASSERT_TRUE(app.RunUntilScene("menu"));
+    AppManager* manager = AppManager::Instance();
+    MenuDirector* menuDirector = manager->menuDirector();
+    ASSERT_NE(menuDirector, nullptr);
+    EXPECT_FALSE(menuDirector->isViewScene);
+    SceneDirector::ChangeScene(SceneDirector::Scenes::viewExperience);
+    ASSERT_TRUE(app.RunUntilScene("viewExperience"));
+    EXPECT_EQ(AppManager::Instance(), manager);
+    ASSERT_NE(manager->menuDirector(), nullptr);
+    EXPECT_TRUE(manager->menuDirector()->isViewScene);
+    EXPECT_EQ(log.Count("AppManager awake"), 1);
+    EXPECT_EQ(SceneDirector::currentScene, SceneDirector::Scenes::viewExperience);
+}
+
+TEST(Startup, StoredNextActionIsReadAndDeletedBeforeTheFirstFrame) {
+    struct Case {
+        const char* action;
+        bool returnToPreview;
+    };
+    for (const Case& c :
+         {Case{"loadExperience", false}, Case{"previewMenu", true}, Case{"", false}}) {
+        SCOPED_TRACE(c.action);
+        AppHarness app({}, false);
+        StoredSettings::SetString("NextAction", c.action);
+        StoredSettings::SetString("LastMenuJSON", "{}");
+        app.eng().Start();
+        ASSERT_TRUE(app.RunUntilScene("menu"));
+        app.eng().Step();
+        EXPECT_FALSE(StoredSettings::HasKey("NextAction"));
+        EXPECT_FALSE(StoredSettings::HasKey("LastMenuJSON"));
+        EXPECT_EQ(Velm::Instance()->returnToPreview, c.returnToPreview);
+    }
+}
+
+TEST(Startup, LowMemoryOnOneControllerIsReportedByTheNextOne) {
+    AppHarness app;
+    ASSERT_TRUE(app.RunUntilScene("menu"));
+    app.eng().Step();  // this controller's start step has run
+    StoredSettings::SetString("NextAction", "previewMenu");
+    engine::Application::lowMemory().Invoke();
+    EXPECT_TRUE(Velm::didGetLowMemory);
+    SceneDirector::ChangeScene(SceneDirector::Scenes::menu);
+    ASSERT_TRUE(app.RunUntilScene("staging"));
+    ASSERT_TRUE(app.RunUntilScene("menu"));
+    app.eng().RunFrames(2);
+    EXPECT_FALSE(Velm::didGetLowMemory);
+    auto* director = Velm::Instance()->menuDirector.get();
+    EXPECT_EQ(director->errorMenu->errorText, "Not enough device memory to load experience");
+    EXPECT_TRUE(StoredSettings::HasKey("NextAction"));  // nothing else was done in that step
+    EXPECT_FALSE(Velm::Instance()->returnToPreview);
+}
+
+TEST(SceneFlow, InvalidSceneNumberIsLoggedAndLoadsNothing) {
+    AppHarness app;
+    ASSERT_TRUE(app.RunUntilScene("menu"));
+    engine::LogCapture log;
+    for (int bad : {-1, 3, 42})
+        SceneDirector::LoadAppScene(bad);
+    app.eng().RunFrames(2);
+    EXPECT_EQ(log.Count("Invalid scene provided"), 3);
+    EXPECT_EQ(app.sceneName(), "menu");
+    EXPECT_EQ(SceneDirector::currentScene, SceneDirector::Scenes::menu);
+}
+
+TEST(SceneFlow, DamagedStoredNextSceneContinuesToTheMenuInsteadOfStayingInStaging) {
+    AppHarness app({}, false);
+    StoredSettings::SetInt("Staging_NextScene", 9);
+    engine::LogCapture log;
+    app.eng().Start();
+    EXPECT_TRUE(app.RunUntilScene("menu"));
+    EXPECT_GE(log.CountLevel(engine::LogLevel::Warning), 1);
+    EXPECT_FALSE(StoredSettings::HasKey("Staging_NextScene"));
+}
+
+TEST(SceneFlow, ChangeSceneStoresTheWantedSceneAndGoesThroughStaging) {
+    AppHarness app;
+    ASSERT_TRUE(app.RunUntilScene("menu"));
+    SceneDirector::ChangeScene(SceneDirector::Scenes::captureAR);
+    EXPECT_EQ(StoredSettings::GetInt("Staging_NextScene"), 2);
+    app.eng().Step();
+    EXPECT_EQ(app.sceneName(), "staging");
+    ASSERT_TRUE(app.RunUntilScene("captureAR"));
+    EXPECT_FALSE(StoredSettings::HasKey("Staging_NextScene"));
+}

@@ -1,0 +1,48 @@
+#pragma once
+// A fresh app "process" for a test: clean class-level state, a temporary data root, the build's
+// scenes registered, and the engine started in the staging scene.
+#include <memory>
+#include <string>
+
+#include "content/Scenes.h"
+#include "core/ProcessState.h"
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "support/TempDir.h"
+
+namespace testsupport {
+
+class AppHarness {
+  public:
+    explicit AppHarness(velmora::content::BuildSettings build = {}, bool start = true,
+                        int screenWidth = 1080, int screenHeight = 1920)
+        : build_(std::move(build)) {
+        velmora::ResetProcessState();
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{
+            .dataRoot = dir_.str(), .screenWidth = screenWidth, .screenHeight = screenHeight});
+        velmora::content::RegisterScenes(*engine_, build_);
+        if (start) engine_->Start();
+    }
+    ~AppHarness() {
+        engine_.reset();
+        velmora::ResetProcessState();
+    }
+
+    engine::Engine& eng() { return *engine_; }
+    const std::string dataRoot() const { return dir_.str(); }
+    [[nodiscard]] std::string sceneName() const {
+        auto* s = engine::SceneManager::GetActiveScene();
+        return s ? s->name() : "";
+    }
+    // Steps until the active scene has this name; false after `maxFrames`.
+    bool RunUntilScene(const std::string& name, int maxFrames = 120) {
+        return engine_->RunUntil([&] { return sceneName() == name; }, maxFrames);
+    }
+
+  private:
+    TempDir dir_;
+    velmora::content::BuildSettings build_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace testsupport
