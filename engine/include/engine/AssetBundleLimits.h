@@ -7,14 +7,14 @@ namespace engine {
 
 struct AssetBundleLimits {
     std::uint64_t maxEntries = 10000;
-    std::uint64_t maxEntryBytes = 1ull << 30;       // one asset, uncompressed
-    std::uint64_t maxTotalBytes = 2ull << 30;       // all entries, uncompressed
-    std::uint64_t maxDeflateRatio = 1100;           // deflate cannot exceed about 1032:1
-    std::uint64_t maxJsonBytes = 64ull << 20;       // manifest and JSON assets
+    std::uint64_t maxEntryBytes = 1ull << 30;  // one asset, uncompressed
+    std::uint64_t maxTotalBytes = 2ull << 30;  // all entries, uncompressed
+    std::uint64_t maxDeflateRatio = 1100;      // deflate cannot exceed about 1032:1
+    std::uint64_t maxJsonBytes = 64ull << 20;  // manifest and JSON assets
     int maxJsonDepth = 128;
     int maxTextureDimension = 8192;
     std::uint64_t maxMeshVertices = 10'000'000;
-    std::uint64_t readChunkBytes = 4ull << 20;      // async loads read this much per step
+    std::uint64_t readChunkBytes = 4ull << 20;  // async loads read this much per step
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/AnimatorController.h"
 #include "engine/AudioClip.h"
 #include "engine/Material.h"
+#include "engine/PostProcessProfile.h"
 #include "engine/TemplateReader.h"
 #include "engine/TextAsset.h"
 #include "engine/Texture2D.h"
@@ -138,8 +139,7 @@ bool BundleLoader::DoAssetWork() {
     std::string err;
     if (item.entry) {
         if (!streaming_) {
-            if (item.jsonClass || item.type == "Material" || item.type == "AnimatorController" ||
-                item.type == "GameObject") {
+            if (item.jsonClass || item.phase > 0) {
                 if (item.entry->size > limits_.maxJsonBytes)
                     return !Fail(item.name + " (" + item.path + "): JSON asset is too large");
             }
@@ -246,6 +246,14 @@ bool BundleLoader::DecodeJson(const Item& item, std::vector<std::uint8_t>& bytes
         entry->object = controller;
         entry->asset = controller;
         entry->type = typeid(AnimatorController);
+    } else if (item.type == "PostProcessProfile") {
+        auto profile = std::make_shared<PostProcessProfile>();
+        if (auto r = serialize::ReadInto(json, *profile, options); !r)
+            return !Fail(where + ": " + r.error);
+        profile->name = item.name;
+        entry->object = profile;
+        entry->asset = profile;
+        entry->type = typeid(PostProcessProfile);
     } else if (item.type == "GameObject") {
         std::string err;
         std::unique_ptr<GameObject> root = ReadTemplate(json, options, err);

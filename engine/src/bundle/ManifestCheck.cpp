@@ -65,7 +65,8 @@ std::string CheckManifest(const serialize::Json& m, std::vector<ManifestAsset>& 
                                                                   "TextAsset"};
         if (kFiles.count(item.type)) {
             item.phase = 0;
-        } else if (item.type == "Material" || item.type == "AnimatorController") {
+        } else if (item.type == "Material" || item.type == "AnimatorController" ||
+                   item.type == "PostProcessProfile") {
             item.phase = 1;
         } else if (item.type == "GameObject") {
             item.phase = 3;
