@@ -14,7 +14,11 @@ struct AssetBundleLimits {
     int maxJsonDepth = 128;
     int maxTextureDimension = 8192;
     std::uint64_t maxMeshVertices = 10'000'000;
-    std::uint64_t readChunkBytes = 4ull << 20;  // async loads read this much per step
+    std::uint64_t readChunkBytes = 4ull << 20;  // one read of an entry
+    // An async load does at most this much reading per frame (and stops earlier once
+    // `asyncStepMilliseconds` are spent), so a frame never stalls on a big bundle.
+    std::uint64_t asyncStepBytes = 16ull << 20;
+    int asyncStepMilliseconds = 8;
 };
 
 }  // namespace engine

@@ -9,9 +9,6 @@ namespace engine {
 
 namespace {
 
-// A sync load has no frame to yield to; an async one yields after this much work.
-constexpr auto kAsyncSlice = std::chrono::milliseconds(8);
-
 std::shared_ptr<AssetBundle> RunToEnd(bundle::BundleLoader& loader, std::string& error) {
     while (!loader.Step(std::chrono::hours(1))) {
     }
@@ -115,7 +112,10 @@ float AssetBundle::CreateRequest::progress() const {
 
 bool AssetBundle::CreateRequest::Tick() {
     if (done_) return true;
-    if (!loader_->Step(kAsyncSlice)) return false;
+    const AssetBundleLimits& limits = loader_->limits();
+    if (!loader_->Step(std::chrono::milliseconds(limits.asyncStepMilliseconds),
+                       limits.asyncStepBytes))
+        return false;
     if (loader_->failed()) {
         error_ = loader_->error();
         LogFailure(loader_->label(), error_);

@@ -39,8 +39,9 @@ bool BundleLoader::Fail(std::string reason) {
     return true;
 }
 
-bool BundleLoader::Step(std::chrono::steady_clock::duration budget) {
+bool BundleLoader::Step(std::chrono::steady_clock::duration budget, std::uint64_t maxBytes) {
     const auto deadline = std::chrono::steady_clock::now() + budget;
+    const std::uint64_t startBytes = doneBytes_;
     do {
         switch (state_) {
             case State::Open:
@@ -56,7 +57,8 @@ bool BundleLoader::Step(std::chrono::steady_clock::duration budget) {
             case State::Failed:
                 return true;
         }
-    } while (!finished() && std::chrono::steady_clock::now() < deadline);
+    } while (!finished() && std::chrono::steady_clock::now() < deadline &&
+             doneBytes_ - startBytes < maxBytes);
     return finished();
 }
 

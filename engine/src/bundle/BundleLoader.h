@@ -4,6 +4,7 @@
 // step it to the end at once; async loads step it from a frame pump.
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -28,13 +29,16 @@ class BundleLoader {
     BundleLoader(Source source, std::string label, AssetBundleLimits limits);
     ~BundleLoader();
 
-    // Works until `budget` is spent (at least one unit of work). Returns true once finished.
-    bool Step(std::chrono::steady_clock::duration budget);
+    // Works until `budget` is spent or `maxBytes` were read (at least one unit of work either
+    // way). Returns true once finished.
+    bool Step(std::chrono::steady_clock::duration budget,
+              std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
     [[nodiscard]] bool finished() const { return state_ == State::Done || state_ == State::Failed; }
     [[nodiscard]] bool failed() const { return state_ == State::Failed; }
     [[nodiscard]] const std::string& error() const { return error_; }
     [[nodiscard]] const std::string& label() const { return label_; }
     [[nodiscard]] float progress() const;
+    [[nodiscard]] const AssetBundleLimits& limits() const { return limits_; }
     std::shared_ptr<AssetBundle> TakeBundle() { return std::move(bundle_); }
 
   private:

@@ -172,6 +172,7 @@ TEST(AssetBundle, AsyncLoadReportsProgressAndCanBeAwaited) {
     big.Asset("Blob", "TextAsset", "blob.bin", Bytes(12u << 20, 7));
     AssetBundleLimits limits;
     limits.readChunkBytes = 1 << 20;
+    limits.asyncStepBytes = 1 << 20;
     auto request = AssetBundle::LoadFromMemoryAsync(big.Build(), limits);
     EXPECT_FALSE(request->IsDone());
 
@@ -195,7 +196,7 @@ TEST(AssetBundle, AsyncLoadReportsProgressAndCanBeAwaited) {
     ASSERT_TRUE(request->IsDone());
     EXPECT_TRUE(request->assetBundle());
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-    EXPECT_GT(seen.size(), 2u) << "a big bundle takes more than one frame";
+    EXPECT_GE(seen.size(), 12u) << "at most 1 MB is read per frame";
     eng.Step();
     EXPECT_EQ(got, request->assetBundle());
     EXPECT_GT(resumedAt, 0);
