@@ -54,6 +54,14 @@ def write(name, files, stored=()):
         for path, data in files.items():
             method = zipfile.ZIP_STORED if path in stored else zipfile.ZIP_DEFLATED
             z.writestr(zipfile.ZipInfo(path), data, compress_type=method)
+    # The same files in the target's entry-list form (zipped by the target itself).
+    out = bytearray(b"E")
+    for path, data in files.items():
+        data = data.encode() if isinstance(data, str) else data
+        if len(data) > 0xFFFF:
+            continue
+        out += bytes([len(path)]) + path.encode() + struct.pack("<H", len(data)) + data
+    open(os.path.join(HERE, "bundle_seeds", name.replace(".zorv", ".entries")), "wb").write(out)
 
 
 def sample():
