@@ -8,8 +8,8 @@
 #include <zlib.h>
 
 #include <chrono>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -79,7 +79,9 @@ long RssKb(const char* key) {
 }
 
 // Resets the peak-RSS mark so the next reading covers only what follows.
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 double Seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
@@ -122,9 +124,10 @@ void BM_BundleLoadVsBaseline(benchmark::State& state) {
     state.counters["baseline_ms"] = 1000 * baselineTime / state.iterations();
     state.counters["load_ms"] = 1000 * loadTime / state.iterations();
     state.SetBytesProcessed(static_cast<std::int64_t>(bundleBytes) * state.iterations());
-    std::printf("bundle load / (pread + crc32): %.3fx (goal <= 1.10x); peak extra memory / "
-                "bundle size: %.3fx (goal <= 1.20x)\n",
-                timeRatio, peakRatio);
+    std::printf(
+        "bundle load / (pread + crc32): %.3fx (goal <= 1.10x); peak extra memory / "
+        "bundle size: %.3fx (goal <= 1.20x)\n",
+        timeRatio, peakRatio);
 }
 
 BENCHMARK(BM_BundleLoadVsBaseline)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);

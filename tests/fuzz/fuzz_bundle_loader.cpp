@@ -3,9 +3,9 @@
 // mutations reach the manifest, JSON and file decoders past the archive's CRC checks:
 //   'E' then repeated { name length (1 byte), name, data length (2 bytes LE), data }.
 // A loaded bundle's descriptor is also written back and read again.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
