@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/AssetBundleLimits.h"
@@ -89,7 +90,12 @@ class AssetBundle {
     std::string source_;
     std::vector<AssetInfo> infos_;
     std::vector<std::unique_ptr<Entry>> entries_;
+    std::unordered_map<std::string, std::size_t> byName_;  // index into entries_
     bool unloaded_ = false;
+
+    [[nodiscard]] const Entry* Find(std::string_view name) const;
+    [[nodiscard]] static std::shared_ptr<void> As(const Entry& e, std::type_index type);
+    void Add(std::unique_ptr<Entry> entry);
 };
 
 class AssetBundle::CreateRequest {

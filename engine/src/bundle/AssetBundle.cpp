@@ -129,25 +129,33 @@ bool AssetBundle::CreateRequest::Tick() {
     return true;
 }
 
-std::shared_ptr<void> AssetBundle::LoadAsset(std::string_view name, std::type_index type) const {
-    if (unloaded_) return nullptr;
-    for (const auto& e : entries_) {
-        if (e->name != name) continue;
-        if (e->type == type) return e->object;
-        if (e->info) {
-            if (void* p = e->info->Upcast(e->object.get(), type))
-                return std::shared_ptr<void>(e->object, p);
-        }
-        return nullptr;
+const AssetBundle::Entry* AssetBundle::Find(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : entries_[it->second].get();
+}
+
+std::shared_ptr<void> AssetBundle::As(const Entry& e, std::type_index type) {
+    if (e.type == type) return e.object;
+    if (e.info) {
+        if (void* p = e.info->Upcast(e.object.get(), type))
+            return std::shared_ptr<void>(e.object, p);
     }
     return nullptr;
 }
 
+void AssetBundle::Add(std::unique_ptr<Entry> entry) {
+    byName_[entry->name] = entries_.size();
+    entries_.push_back(std::move(entry));
+}
+
+std::shared_ptr<void> AssetBundle::LoadAsset(std::string_view name, std::type_index type) const {
+    if (unloaded_) return nullptr;
+    const Entry* e = Find(name);
+    return e ? As(*e, type) : nullptr;
+}
+
 bool AssetBundle::Contains(std::string_view name) const {
-    if (unloaded_) return false;
-    for (const auto& e : entries_)
-        if (e->name == name) return true;
-    return false;
+    return !unloaded_ && Find(name) != nullptr;
 }
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {
@@ -168,6 +176,7 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
     }
     // Templates are only ours: dropping the last holder frees them either way.
     entries_.clear();
+    byName_.clear();
 }
 
 }  // namespace engine

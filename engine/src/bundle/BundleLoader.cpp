@@ -169,16 +169,8 @@ bool BundleLoader::DoAssetWork() {
 
 std::shared_ptr<void> BundleLoader::Resolve(std::string_view name, std::type_index type) const {
     if (!bundle_) return nullptr;
-    for (const auto& e : bundle_->entries_) {
-        if (e->name != name) continue;
-        if (e->type == type) return e->object;
-        if (e->info) {
-            if (void* p = e->info->Upcast(e->object.get(), type))
-                return std::shared_ptr<void>(e->object, p);
-        }
-        return nullptr;
-    }
-    return nullptr;
+    const AssetBundle::Entry* e = bundle_->Find(name);
+    return e ? AssetBundle::As(*e, type) : nullptr;
 }
 
 bool BundleLoader::Decode(const Item& item, std::vector<std::uint8_t>& bytes) {
@@ -213,7 +205,7 @@ bool BundleLoader::Decode(const Item& item, std::vector<std::uint8_t>& bytes) {
         if (!DecodeJson(item, bytes)) return false;
         return true;
     }
-    bundle_->entries_.push_back(std::move(entry));
+    bundle_->Add(std::move(entry));
     return true;
 }
 
@@ -275,7 +267,7 @@ bool BundleLoader::DecodeJson(const Item& item, std::vector<std::uint8_t>& bytes
     } else {
         return !Fail(where + ": unknown asset type \"" + item.type + "\"");
     }
-    bundle_->entries_.push_back(std::move(entry));
+    bundle_->Add(std::move(entry));
     return true;
 }
 
