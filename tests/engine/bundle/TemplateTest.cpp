@@ -86,9 +86,12 @@ TEST(Templates, InstancesAreIndependentAndPointIntoThemselves) {
     EXPECT_EQ(sa->probeAnchor.get(), outside->transform());
     EXPECT_EQ(sb->probeAnchor.get(), outside->transform());
 
+    Ref<SkinnedMeshRenderer> rendererA(sa);
+    Ref<Transform> boneA = sa->rootBone;
     Destroy(a);
     eng.Step();
-    EXPECT_FALSE(sa->rootBone);  // a's bones died with a
+    EXPECT_FALSE(rendererA);  // a and its bones are gone
+    EXPECT_FALSE(boneA);
     EXPECT_EQ(sb->rootBone.get(), b->transform()->Find("Hips"));
     EXPECT_TRUE(rig->transform()->Find("Hips"));  // the template is untouched
 }
