@@ -128,7 +128,42 @@ def small():
     write("small.zorv", {"manifest.json": json.dumps(m), "t": b"x"}, stored={"manifest.json", "t"})
 
 
+def hostile():
+    """Inputs the loader must refuse without harm, kept beside the fuzzer's own finds."""
+    out = os.path.join(HERE, "bundle_regressions")
+
+    def zipped(name, files):
+        with zipfile.ZipFile(os.path.join(out, name), "w") as z:
+            for path, data in files.items():
+                z.writestr(zipfile.ZipInfo(path), data, compress_type=zipfile.ZIP_DEFLATED)
+
+    def manifest(*assets):
+        return json.dumps({"format": "zorv", "version": 1, "assets": list(assets)})
+
+    zipped("zip-slip.zorv", {"manifest.json": manifest({"name": "A", "type": "TextAsset", "path": "../a"}),
+                             "../a": b"x"})
+    zipped("ref-cycle.zorv", {
+        "manifest.json": manifest({"name": "Data", "type": "ExperienceInfo", "path": "d.json"}),
+        "d.json": json.dumps({"modules": [{"$type": "InputOutputModule", "inputOutputSets": [
+            {"input": {"$type": "MultiInputSubmodule", "$id": 1, "inputs": [
+                {"$type": "MultiInputSubmodule", "$id": 2, "inputs": [{"$ref": 1}]}]}}]}]})})
+    zipped("deep-json.zorv", {
+        "manifest.json": manifest({"name": "Data", "type": "ExperienceInfo", "path": "d.json"}),
+        "d.json": "[" * 100000})
+    zipped("deflate-bomb.zorv", {
+        "manifest.json": manifest({"name": "T", "type": "TextAsset", "path": "t"}),
+        "t": b"\0" * (80 << 20)})
+    whole = open(os.path.join(HERE, "bundle_seeds", "everything.zorv"), "rb").read()
+    open(os.path.join(out, "truncated.zorv"), "wb").write(whole[: len(whole) // 2])
+    # Central directory claims 2 GB for the first entry.
+    cd = whole.find(b"PK\x01\x02")
+    big = bytearray(whole)
+    big[cd + 20:cd + 28] = struct.pack("<II", 0x7FFFFFF0, 0x7FFFFFF0)
+    open(os.path.join(out, "huge-size.zorv"), "wb").write(bytes(big))
+
+
 if __name__ == "__main__":
     sample()
     everything()
     small()
+    hostile()
