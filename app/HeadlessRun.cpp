@@ -1,12 +1,14 @@
 #include "HeadlessRun.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "HostCommon.h"
+#include "Scenario.h"
+#include "backend/BuildSettings.h"
 #include "content/Scenes.h"
 #include "core/Velm.h"
 #include "engine/Application.h"
@@ -14,6 +16,7 @@
 #include "engine/GameObject.h"
 #include "engine/ShareSheet.h"
 #include "engine/Time.h"
+#include "engine/WebRequests.h"
 #include "menus/MenuDirector.h"
 
 namespace velmora::cli {
@@ -48,9 +51,25 @@ nlohmann::ordered_json StateOf(engine::Engine&) {
 int RunHeadless(const RunOptions& options) {
     LogPrinter printer(options.logFile);
     if (!printer.ok()) return 2;
+    std::unique_ptr<Scenario> scenario;
+    if (!options.scriptFile.empty()) {
+        std::string error;
+        scenario = Scenario::Load(options.scriptFile, error);
+        if (!scenario) {
+            std::cerr << "velmora: " << error << "\n";
+            return 2;
+        }
+    }
 
+    const std::string dataRoot = ResolveDataRoot(options.dataRoot);
+    if (auto err = ConfigureBackend(
+            {options.api, options.devApi}, [](const char* n) { return std::getenv(n); },
+            dataRoot)) {
+        std::cerr << "velmora: " << *err << "\n";
+        return 2;
+    }
     MinimumVersionSource::overrideUrl = options.minVersionUrl;
-    engine::Engine eng({.dataRoot = ResolveDataRoot(options.dataRoot),
+    engine::Engine eng({.dataRoot = dataRoot,
                         .screenWidth = options.screenWidth,
                         .screenHeight = options.screenHeight});
     content::BuildSettings build;
@@ -61,12 +80,26 @@ int RunHeadless(const RunOptions& options) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const auto frameLength = std::chrono::duration<double>(eng.options().frameDelta);
-    for (int i = 0; i < options.frames && !engine::Application::isQuitting(); ++i) {
+    long long frame = 0;
+    auto stepFrame = [&] {
         eng.Step();
+        ++frame;
         if (!options.fast) {
-            std::this_thread::sleep_until(
-                start + std::chrono::duration_cast<Clock::duration>(frameLength * (i + 1)));
+            // Transfers keep moving while the frame waits for its time.
+            engine::WebRequests::Idle(
+                start + std::chrono::duration_cast<Clock::duration>(frameLength * frame));
         }
+    };
+    int status = 0;
+    if (scenario) {
+        ScenarioOutcome outcome = scenario->Run(stepFrame);
+        if (outcome.status != 0) {
+            std::cerr << "velmora: " << outcome.message << "\n";
+            status = outcome.status;
+        }
+    }
+    for (int i = 0; status == 0 && i < options.frames && !engine::Application::isQuitting(); ++i) {
+        stepFrame();
     }
 
     nlohmann::ordered_json state = StateOf(eng);
@@ -79,7 +112,7 @@ int RunHeadless(const RunOptions& options) {
             return 2;
         }
     }
-    return 0;
+    return status;
 }
 
 }  // namespace velmora::cli

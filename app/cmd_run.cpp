@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "HeadlessRun.h"
 #include "HostCommon.h"
+#include "engine/ar/Room.h"
 
 namespace velmora::cli {
 namespace {
@@ -13,14 +14,21 @@ class RunCommand : public Command {
     CLI::App* Add(CLI::App& app) override {
         auto* sub = app.add_subcommand("run", "Run the app headless");
         sub->add_option("--data-root", o_.dataRoot, "Data folder of the app");
+        sub->add_option("--api", o_.api, "Production API base URL (ends with /)");
+        sub->add_option("--dev-api", o_.devApi, "Development API base URL (ends with /)");
         sub->add_option("--min-version-url", o_.minVersionUrl,
                         "Address of the plain-text minimum-version file");
-        sub->add_option("--frames", o_.frames, "Frames to run (default 600)")
-            ->check(CLI::NonNegativeNumber);
+        sub->add_option("--script", o_.scriptFile, "Scenario to run first (docs/scenario.md)");
+        framesOption_ =
+            sub->add_option("--frames", o_.frames,
+                            "Frames to run (default 600; after a scenario, frames added after it)")
+                ->check(CLI::NonNegativeNumber);
         sub->add_flag("--fast", o_.fast, "Do not pace frames to real time");
         sub->add_option("--log", o_.logFile, "Also write log lines to this file");
         sub->add_option("--state", o_.stateFile, "Write the final state as JSON to this file");
         sub->add_option("--screen", screen_, "Screen size WxH (default 1080x1920)");
+        sub->add_option("--room", room_,
+                        "Virtual room of the simulated AR device (docs/ar-room.md)");
         return sub;
     }
 
@@ -29,12 +37,23 @@ class RunCommand : public Command {
             std::cerr << "velmora: --screen wants WxH with both positive, got " << screen_ << "\n";
             return 2;
         }
+        if (!room_.empty()) {
+            const std::string error = engine::ar::ConfigureRoomFromFile(room_);
+            if (!error.empty()) {
+                std::cerr << "velmora: " << error << "\n";
+                return 2;
+            }
+        }
+        // With a scenario, only frames asked for are added after it.
+        if (!o_.scriptFile.empty() && framesOption_->count() == 0) o_.frames = 0;
         return RunHeadless(o_);
     }
 
   private:
     RunOptions o_;
     std::string screen_;
+    std::string room_;
+    CLI::Option* framesOption_ = nullptr;
 };
 
 RegisterCommand<RunCommand> registered;

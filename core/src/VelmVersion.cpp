@@ -1,11 +1,10 @@
 // The minimum-version check of the controller.
 #include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <memory>
 
 #include "core/Velm.h"
 #include "engine/Log.h"
+#include "engine/WebRequest.h"
 #include "menus/MenuDirector.h"
 
 namespace velmora {
@@ -65,25 +64,19 @@ engine::Routine Velm::CheckForUpdateRoutine() {
     const std::string url = MinimumVersionSource::overrideUrl.empty()
                                 ? minVer_velmora_android
                                 : MinimumVersionSource::overrideUrl;
-    // Until the web layer serves this request, a local file:// address stands in.
-    co_await engine::NextFrame{};
-    const std::string prefix = "file://";
     if (url.empty()) {
         engine::Log::Warning("No minimum-version address is set; the update check is skipped");
         co_return;
     }
-    if (url.rfind(prefix, 0) != 0) {
-        engine::Log::Error("Unsupported minimum-version address: " + url);
+    // A plain GET: the backend's headers are not sent to the version file's host.
+    auto request = std::make_shared<engine::WebRequest>(url);
+    request->Send();
+    co_await request;
+    if (request->failed()) {
+        engine::Log::Error(request->error());
         co_return;
     }
-    std::ifstream in(url.substr(prefix.size()), std::ios::binary);
-    if (!in) {
-        engine::Log::Error("Couldn't read file: " + url);
-        co_return;
-    }
-    std::stringstream body;
-    body << in.rdbuf();
-    CheckMinimumVersion(body.str());
+    CheckMinimumVersion(request->text());
 }
 
 void Velm::CheckMinimumVersion(const std::string& minimumVersionString) {

@@ -21,9 +21,21 @@ for k in ("menu", "errorText", "hasPlaced", "openedUrls"):
 PY
 [ "$(stat -c %a "$dir/data")" = 700 ]
 
-# A minimum version above ours locks the app on the update menu.
-echo "9.0" > "$dir/min.txt"
-"$velmora" run --data-root "$dir/data" --frames 30 --fast --min-version-url "file://$dir/min.txt" \
+# A minimum version above ours locks the app on the update menu. The file is served over HTTP
+# on loopback, as the build's address would be.
+mkdir "$dir/www"
+echo "9.0" > "$dir/www/min.txt"
+python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$dir/www" >"$dir/http.txt" 2>&1 &
+http_pid=$!
+trap 'kill $http_pid 2>/dev/null; rm -rf "$dir"' EXIT
+port=""
+for _ in $(seq 100); do
+  port=$(sed -n 's/.* port \([0-9][0-9]*\).*/\1/p' "$dir/http.txt" | head -n1)
+  [ -n "$port" ] && break
+  sleep 0.05
+done
+[ -n "$port" ]
+"$velmora" run --data-root "$dir/data" --frames 30 --min-version-url "http://127.0.0.1:$port/min.txt" \
   --state "$dir/state2.json" 2>"$dir/stderr2.txt"
 grep -qx '\[info\] Need to update' "$dir/stderr2.txt"
 python3 -c "import json,sys; s=json.load(open('$dir/state2.json')); assert s['menu']=='updateAppMenu', s"

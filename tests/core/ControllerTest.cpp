@@ -15,6 +15,8 @@
 #include "engine/StoredSettings.h"
 #include "menus/MenuDirector.h"
 #include "support/AppHarness.h"
+#include "support/FakeBackend.h"
+#include "support/WebPump.h"
 
 using namespace velmora;
 using engine::DeviceOrientation;
@@ -96,17 +98,39 @@ TEST_F(InMenuScene, AfterNeedToUpdateOnlyTheUpdateMenuCanBeShown) {
 }
 
 TEST_F(InMenuScene, MinimumVersionFileIsFetchedFromTheAddressGiven) {
-    // A fresh controller reads the address at creation; a local file stands in for the server.
-    const std::string file = app.dataRoot() + "/min.txt";
-    { std::ofstream(file) << "0.5.1"; }
-    MinimumVersionSource::overrideUrl = "file://" + file;
+    // A fresh controller reads the address at creation and fetches it with a plain GET.
+    testsupport::FakeBackend server;
+    testsupport::FakeResponse body;
+    body.body = "0.5.1\n";
+    body.contentType = "text/plain";
+    server.Serve("min/velmora_android.txt", body);
+    MinimumVersionSource::overrideUrl = server.Url("min/velmora_android.txt");
     engine::LogCapture log;
     SceneDirector::ChangeScene(SceneDirector::Scenes::menu);
     ASSERT_TRUE(app.RunUntilScene("staging"));
     ASSERT_TRUE(app.RunUntilScene("menu"));
-    app.eng().RunFrames(3);
+    ASSERT_TRUE(
+        testsupport::StepUntil(app.eng(), [&] { return log.Contains("Meet minimum version"); }));
     EXPECT_TRUE(log.Contains("Min version is 0.5.1"));
-    EXPECT_TRUE(log.Contains("Meet minimum version"));
+    auto got = server.RequestsTo("min/velmora_android.txt");
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].method, "GET");
+    EXPECT_FALSE(got[0].HasHeader("version"));  // not the backend's headers
+    EXPECT_FALSE(got[0].HasHeader("Authorization"));
+}
+
+TEST_F(InMenuScene, AMinimumVersionThatCannotBeFetchedOnlyLogsTheError) {
+    testsupport::FakeBackend server;
+    server.ServeError("min.txt", 404, "gone");
+    MinimumVersionSource::overrideUrl = server.Url("min.txt");
+    engine::LogCapture log;
+    SceneDirector::ChangeScene(SceneDirector::Scenes::menu);
+    ASSERT_TRUE(app.RunUntilScene("staging"));
+    ASSERT_TRUE(app.RunUntilScene("menu"));
+    ASSERT_TRUE(
+        testsupport::StepUntil(app.eng(), [&] { return log.Contains("HTTP/1.1 404 Not Found"); }));
+    EXPECT_FALSE(log.ContainsSubstring("Min version is"));
+    EXPECT_FALSE(Velm::needsUpdate);
 }
 
 TEST_F(InMenuScene, OrientationEventsOnlyForPortraitLandscapeLeftSwitches) {

@@ -124,8 +124,8 @@ struct DottedVersion {
     [[nodiscard]] int Compare(const DottedVersion& other) const;
 };
 
-// Where the minimum-version file comes from, and how it is fetched. The fetcher is the
-// engine's web layer once it is wired; a file:// address is read directly.
+// Where the minimum-version file comes from; it is fetched with a plain GET through the
+// engine's web layer (http or https).
 struct MinimumVersionSource {
     static std::string overrideUrl;  // set by the host's --min-version-url
 };

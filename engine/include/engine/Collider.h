@@ -1,6 +1,7 @@
 #pragma once
-// Base of the physics shapes.
+// Base of the physics shapes: each knows its world-space box.
 #include "engine/Component.h"
+#include "engine/math/Bounds.h"
 
 namespace engine::serialize {
 template <class T>
@@ -11,7 +12,12 @@ namespace engine {
 
 class Collider : public Component {
   public:
+    Collider() = default;
+    Collider(const Collider&) = default;
+
     bool isTrigger = false;
+
+    [[nodiscard]] virtual Bounds bounds() const = 0;
 
     static void Fields(serialize::FieldList<Collider>& f);
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Asset.h"
+#include "engine/math/Bounds.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
@@ -30,6 +31,11 @@ class Mesh : public Asset {
     // Axis-aligned box around the vertices, as min and max corners; zero for an empty mesh.
     [[nodiscard]] Vector3 boundsMin() const;
     [[nodiscard]] Vector3 boundsMax() const;
+    [[nodiscard]] Bounds bounds() const {
+        Bounds b;
+        b.SetMinMax(boundsMin(), boundsMax());
+        return b;
+    }
 
     // Cube: 1 m edges; Quad: 1 m square in the xy plane facing -z; Plane: 10 m square in the
     // xz plane facing up; Sphere: 0.5 m radius. All centred on the origin.

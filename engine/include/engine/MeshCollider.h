@@ -16,6 +16,9 @@ class MeshCollider : public Collider {
     std::shared_ptr<Mesh> sharedMesh;  // serialized as "mesh"
     bool convex = false;
 
+    // The mesh's box under the object's transform (a point at the object without a mesh).
+    [[nodiscard]] Bounds bounds() const override;
+
     static void Fields(serialize::FieldList<MeshCollider>& f);
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// Draws the mesh of the object's MeshFilter.
+// Draws the mesh of its object; the mesh's box is the renderer's `localBounds`.
 #include "engine/Renderer.h"
 
 namespace engine::serialize {
@@ -11,6 +11,9 @@ namespace engine {
 
 class MeshRenderer : public Renderer {
   public:
+    MeshRenderer() = default;
+    MeshRenderer(const MeshRenderer&) = default;
+
     static void Fields(serialize::FieldList<MeshRenderer>& f);
 };
 

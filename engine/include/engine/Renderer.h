@@ -1,10 +1,14 @@
 #pragma once
-// Base of the components that draw: material slots and the lighting options a copy keeps.
+// Base of everything that draws. Holds the drawn shape's box in the object's own space; its
+// world box follows the object's transform. Material slots and the lighting options are what
+// content sets (and what a placement preview copies).
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Material.h"
+#include "engine/math/Bounds.h"
 
 namespace engine::serialize {
 template <class T>
@@ -19,6 +23,15 @@ enum class MotionVectorGenerationMode : std::int32_t { Camera = 0, Object = 1, F
 
 class Renderer : public Component {
   public:
+    Renderer() = default;
+    Renderer(const Renderer&) = default;
+
+    // Box of the drawn shape in the object's space (a unit cube unless set).
+    Bounds localBounds{Vector3::zero(), Vector3::one()};
+
+    // The world-space box around `localBounds` under the object's current transform.
+    [[nodiscard]] virtual Bounds bounds() const;
+
     std::vector<std::shared_ptr<Material>> sharedMaterials;  // serialized as "materials"
     ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
     bool receiveShadows = true;
@@ -34,5 +47,8 @@ class Renderer : public Component {
 
     static void Fields(serialize::FieldList<Renderer>& f);
 };
+
+// World box of a local box under a transform's position, rotation and scale.
+[[nodiscard]] Bounds WorldBoundsOf(const Transform& transform, const Bounds& local);
 
 }  // namespace engine

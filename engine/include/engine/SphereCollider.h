@@ -1,6 +1,5 @@
 #pragma once
 #include "engine/Collider.h"
-#include "engine/math/Vector3.h"
 
 namespace engine::serialize {
 template <class T>
@@ -9,10 +8,16 @@ class FieldList;
 
 namespace engine {
 
+// A sphere in the object's space; the largest axis of the object's scale scales the radius.
 class SphereCollider : public Collider {
   public:
+    SphereCollider() = default;
+    SphereCollider(const SphereCollider&) = default;
+
     Vector3 center;
     float radius = 0.5f;
+
+    [[nodiscard]] Bounds bounds() const override;
 
     static void Fields(serialize::FieldList<SphereCollider>& f);
 };

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "engine/MeshFilter.h"
+#include "engine/SkinnedMeshRenderer.h"
 #include "engine/Transform.h"
 
 namespace engine {
@@ -37,6 +39,7 @@ class Builder {
         std::unique_ptr<GameObject> top = GameObject::CreateTemplate(NameOf(root, ""));
         BuildNode(root, top.get(), "", 0);
         ReadComponents();
+        FitRendererBounds();
         return top;
     }
 
@@ -156,6 +159,21 @@ class Builder {
                 if (!en->is_boolean()) Fail(Join(p.path, "enabled"), "expected true or false");
                 p.component->SetEnabled(en->get<bool>());
             }
+        }
+    }
+
+    // A renderer's local box is its mesh's: the skinned renderer's own, else the mesh filter's.
+    void FitRendererBounds() {
+        for (const Pending& p : pending_) {
+            auto* renderer = dynamic_cast<Renderer*>(p.component);
+            if (!renderer) continue;
+            std::shared_ptr<Mesh> mesh;
+            if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(renderer)) {
+                mesh = skinned->sharedMesh;
+            } else if (auto* filter = renderer->gameObject()->GetComponent<MeshFilter>()) {
+                mesh = filter->sharedMesh;
+            }
+            if (mesh && !mesh->vertices.empty()) renderer->localBounds = mesh->bounds();
         }
     }
 

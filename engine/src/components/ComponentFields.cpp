@@ -15,6 +15,7 @@
 #include "engine/SkinnedMeshRenderer.h"
 #include "engine/SphereCollider.h"
 #include "engine/TemplateReader.h"
+#include "engine/Transform.h"
 #include "engine/VideoPlayer.h"
 #include "engine/serialize/RefCodec.h"
 #include "engine/serialize/Serialize.h"
@@ -55,6 +56,12 @@ void SphereCollider::Fields(FieldList<SphereCollider>& f) {
     f.Base<Collider>()("center", &SphereCollider::center)("radius", &SphereCollider::radius);
 }
 
+Bounds MeshCollider::bounds() const {
+    Bounds local = sharedMesh && sharedMesh->IsAlive() ? sharedMesh->bounds() : Bounds();
+    const Transform* t = transform();
+    return t ? WorldBoundsOf(*t, local) : local;
+}
+
 void MeshCollider::Fields(FieldList<MeshCollider>& f) {
     f.Base<Collider>()("mesh", &MeshCollider::sharedMesh)("convex", &MeshCollider::convex);
 }
@@ -63,8 +70,7 @@ void Camera::Fields(FieldList<Camera>& f) {
     f("fieldOfView", &Camera::fieldOfView)("nearClipPlane", &Camera::nearClipPlane)(
         "farClipPlane", &Camera::farClipPlane)("depth", &Camera::depth)(
         "cullingMask", &Camera::cullingMask)("clearFlags", &Camera::clearFlags)(
-        "backgroundColor", &Camera::backgroundColor)("orthographic", &Camera::orthographic)(
-        "orthographicSize", &Camera::orthographicSize)("allowHDR", &Camera::allowHDR);
+        "backgroundColor", &Camera::backgroundColor)("allowHDR", &Camera::allowHDR);
 }
 
 void Light::Fields(FieldList<Light>& f) {

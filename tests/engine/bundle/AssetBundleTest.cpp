@@ -11,6 +11,7 @@
 #include "engine/Material.h"
 #include "engine/Mesh.h"
 #include "engine/MeshFilter.h"
+#include "engine/MeshRenderer.h"
 #include "engine/TextAsset.h"
 #include "engine/Texture2D.h"
 #include "engine/Time.h"
@@ -215,7 +216,11 @@ TEST(AssetBundle, TemplatesCarryComponentsAssetsAndInnerReferences) {
                  {{"$type", "MeshRenderer"},
                   {"materials", {{{"$asset", "Red"}}}},
                   {"probeAnchor", {{"$ref", "box"}}}}}}},
-              {{"name", "Hidden"}, {"active", false}, {"layer", 8}}}}});
+              {{"name", "Hidden"}, {"active", false}, {"layer", 8}},
+              {{"name", "Flat"},
+               {"components",
+                {{{"$type", "MeshFilter"}, {"mesh", {{"$asset", "Tri"}}}},
+                 {{"$type", "MeshRenderer"}}}}}}}});
     std::string error;
     auto bundle = AssetBundle::TryLoadFromMemory(b.Build(), error);
     ASSERT_TRUE(bundle) << error;
@@ -231,6 +236,11 @@ TEST(AssetBundle, TemplatesCarryComponentsAssetsAndInnerReferences) {
     ASSERT_TRUE(hidden);
     EXPECT_FALSE(hidden->gameObject()->activeSelf());
     EXPECT_EQ(hidden->gameObject()->layer, 8);
+    // A renderer's local box is its mesh's.
+    auto* flat = root->transform()->Find("Flat")->gameObject()->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(flat);
+    EXPECT_EQ(flat->localBounds.size(), Vector3(1, 1, 0));
+    EXPECT_EQ(flat->localBounds.center, Vector3(0.5f, 0.5f, 0));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cmath>
 
+#include "engine/math/Mathf.h"
 #include "engine/math/Vector3.h"
 
 namespace engine {
@@ -29,7 +30,7 @@ struct Quaternion {
 
     constexpr bool operator==(const Quaternion& o) const = default;
 
-    static float Dot(const Quaternion& a, const Quaternion& b) {
+    static constexpr float Dot(const Quaternion& a, const Quaternion& b) {
         return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
     }
 
@@ -47,6 +48,7 @@ struct Quaternion {
 
     static Quaternion AngleAxis(float degrees, const Vector3& axis) {
         Vector3 a = axis.normalized();
+        if (a == Vector3::zero()) return identity();
         float half = degrees * 0.5f * kDegToRad;
         float s = std::sin(half);
         return {a.x * s, a.y * s, a.z * s, std::cos(half)};
@@ -58,8 +60,37 @@ struct Quaternion {
     }
     static Quaternion Euler(const Vector3& e) { return Euler(e.x, e.y, e.z); }
 
-    static constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
-    static constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
+    // The Euler angles (each 0..360) that `Euler` turns back into this rotation. Near x = ±90
+    // the z angle is folded into y.
+    [[nodiscard]] Vector3 eulerAngles() const;
+
+    // The rotation whose forward (z) axis is `forward` and whose up axis lies in the plane of
+    // `forward` and `upwards`. Identity for a zero forward; a parallel `upwards` is replaced.
+    static Quaternion LookRotation(const Vector3& forward, const Vector3& upwards = Vector3::up());
+    // The rotation with right, up and forward axes given by an orthonormal basis.
+    static Quaternion FromAxes(const Vector3& right, const Vector3& up, const Vector3& forward);
+    static Quaternion FromToRotation(const Vector3& from, const Vector3& to);
+
+    // Angle in degrees (0..180) of the rotation from a to b. A zero quaternion counts as 180
+    // degrees from anything, because its dot product with every rotation is 0.
+    static float Angle(const Quaternion& a, const Quaternion& b) {
+        float d = std::fabs(Dot(a, b));
+        if (d > 1.0f) d = 1.0f;
+        return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * kRadToDeg;
+    }
+
+    // Component-wise interpolation along the shorter way, normalised; t is clamped to 0..1.
+    static Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t) {
+        return LerpUnclamped(a, b, Mathf::Clamp01(t));
+    }
+    static Quaternion LerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
+    // Spherical interpolation along the shorter way; t is clamped to 0..1.
+    static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
+    static Quaternion RotateTowards(const Quaternion& from, const Quaternion& to,
+                                    float maxDegreesDelta);
+
+    static constexpr float kDegToRad = Mathf::Deg2Rad;
+    static constexpr float kRadToDeg = Mathf::Rad2Deg;
 };
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the seed bundles of the bundle-loader fuzz target into bundle_seeds/.
+"""Writes the seed bundles of the bundle-loader fuzz target into seeds/.
 
 Run from this folder; the seeds are committed, this script only documents how they were made.
 """
@@ -10,7 +10,7 @@ import zipfile
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SAMPLE = os.path.join(HERE, "..", "..", "demo", "experiences", "rotating-cube")
+SAMPLE = os.path.join(HERE, "..", "..", "..", "demo", "experiences", "rotating-cube")
 
 
 def png(w, h):
@@ -50,7 +50,7 @@ def glb():
 
 
 def write(name, files, stored=()):
-    with zipfile.ZipFile(os.path.join(HERE, "bundle_seeds", name), "w") as z:
+    with zipfile.ZipFile(os.path.join(HERE, "seeds", name), "w") as z:
         for path, data in files.items():
             method = zipfile.ZIP_STORED if path in stored else zipfile.ZIP_DEFLATED
             z.writestr(zipfile.ZipInfo(path), data, compress_type=method)
@@ -61,7 +61,7 @@ def write(name, files, stored=()):
         if len(data) > 0xFFFF:
             continue
         out += bytes([len(path)]) + path.encode() + struct.pack("<H", len(data)) + data
-    open(os.path.join(HERE, "bundle_seeds", name.replace(".zorv", ".entries")), "wb").write(out)
+    open(os.path.join(HERE, "seeds", name.replace(".zorv", ".entries")), "wb").write(out)
 
 
 def sample():
@@ -130,7 +130,7 @@ def small():
 
 def hostile():
     """Inputs the loader must refuse without harm, kept beside the fuzzer's own finds."""
-    out = os.path.join(HERE, "bundle_regressions")
+    out = os.path.join(HERE, "regressions")
 
     def zipped(name, files):
         with zipfile.ZipFile(os.path.join(out, name), "w") as z:
@@ -153,7 +153,7 @@ def hostile():
     zipped("deflate-bomb.zorv", {
         "manifest.json": manifest({"name": "T", "type": "TextAsset", "path": "t"}),
         "t": b"\0" * (80 << 20)})
-    whole = open(os.path.join(HERE, "bundle_seeds", "everything.zorv"), "rb").read()
+    whole = open(os.path.join(HERE, "seeds", "everything.zorv"), "rb").read()
     open(os.path.join(out, "truncated.zorv"), "wb").write(whole[: len(whole) // 2])
     # Central directory claims 2 GB for the first entry.
     cd = whole.find(b"PK\x01\x02")

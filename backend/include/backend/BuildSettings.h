@@ -1,0 +1,50 @@
+#pragma once
+// Build settings of the backend client: the two API base URLs and the web layer's limits.
+// Each comes from the command-line flag, else the environment, else the data root's config
+// file, else the default below.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace velmora {
+
+struct BackendBuildSettings {
+    // Loopback defaults: a build that names no backend talks to a local (demo) server only.
+    // Deployments set their HTTPS endpoints through the flags, environment or config file.
+    static constexpr const char* kDefaultProductionApi = "http://127.0.0.1:8765/";
+    static constexpr const char* kDefaultDevelopmentApi = "http://127.0.0.1:8766/";
+
+    std::string productionApi = kDefaultProductionApi;    // ends with "/"
+    std::string developmentApi = kDefaultDevelopmentApi;  // ends with "/"
+
+    [[nodiscard]] static BackendBuildSettings& Current();
+};
+
+// What the command line gave; empty means "not given".
+struct BackendFlags {
+    std::string api;     // --api
+    std::string devApi;  // --dev-api
+};
+
+using EnvironmentLookup = std::function<const char*(const char* name)>;
+
+// The config file, "<data root>/config.json": {"api": URL, "devApi": URL, "caFile": PATH,
+// "maxResponseBytes": N}; every key optional. Environment: VELMORA_API, VELMORA_DEV_API,
+// VELMORA_CA_FILE, VELMORA_MAX_RESPONSE_BYTES.
+inline constexpr const char* kConfigFileName = "config.json";
+
+// The host's one call at start-up: sets BackendBuildSettings::Current() and the web layer's CA
+// file and response limit, then connects the controller to the client (ConnectBackend). A base
+// URL without the final "/" gets one. Returns an error text (and changes nothing) when a value
+// is unusable: a URL that is not http(s), a config file that is not a JSON object, a limit that
+// is not a positive number.
+[[nodiscard]] std::optional<std::string> ConfigureBackend(const BackendFlags& flags,
+                                                          const EnvironmentLookup& environment,
+                                                          const std::string& dataRoot);
+
+// Routes the controller's backend calls (start-up initialisation, the open-app event, the
+// server flag) to ArcClient, and the client's "app" header to the controller's GetAppString.
+void ConnectBackend();
+
+}  // namespace velmora

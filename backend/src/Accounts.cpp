@@ -1,0 +1,140 @@
+#include "backend/ArcClient.h"
+#include "backend/BuildSettings.h"
+#include "core/StaticRoutine.h"
+#include "engine/Log.h"
+#include "engine/StoredSettings.h"
+
+namespace velmora {
+namespace {
+
+using engine::StoredSettings;
+
+constexpr const char* kInvalidCredentials = "Invalid email/password combo";
+
+// A JSON body request; the body is logged unless it holds a secret.
+ArcClient::Request JsonRequest(const std::string& url, const std::string& method,
+                               const std::string& body, bool logBody) {
+    ArcClient::Request request = ArcClient::GetWebRequest(url, true);
+    request->SetRequestHeader("Content-Type", "application/json");
+    request->SetBody(body);
+    request->SetMethod(method);
+    if (logBody) engine::Log::Info("Hitting " + url + " with " + body);
+    request->Send();
+    return request;
+}
+
+Json ErrorResult(const std::string& message) {
+    return Json{{"error", message}, {"message", message}};
+}
+
+std::string RemoveAll(std::string text, std::string_view what) {
+    for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos))
+        text.erase(pos, what.size());
+    return text;
+}
+
+}  // namespace
+
+void ArcClient::UserLogin(std::string username, std::string password, LoginCallback callback) {
+    StaticRoutine::Start(
+        UserLoginRoutine(std::move(username), std::move(password), std::move(callback)));
+}
+
+engine::Routine ArcClient::UserLoginRoutine(std::string username, std::string password,
+                                            LoginCallback callback) {
+    LoginPayload payload{std::move(username), std::move(password)};
+    // Always the production server, whatever the server choice.
+    std::string url = BackendBuildSettings::Current().productionApi + "users/auth";
+    Request request = JsonRequest(url, "POST", ToJson(payload), /*logBody=*/false);
+    co_await request;
+
+    Json result;
+    if (request->failed()) {
+        engine::Log::Error("Error logging in: " + request->error());
+        StoredSettings::SetString("LastError", request->error());
+        long code = request->responseCode();
+        if (request->isHttpError() && (code == 400 || code == 401)) {
+            result = ErrorResult(kInvalidCredentials);
+        } else if (auto body = json::ParseObject(request->text())) {
+            result = std::move(*body);
+        } else {
+            // No usable error body (no connection, or a page that is not JSON).
+            result = {
+                {"error", request->error()},
+                {"message", "Could not sign in. Please check your connection and try again."}};
+        }
+    } else if (auto body = json::ParseObject(request->text()); body && json::Has(*body, "token")) {
+        result = std::move(*body);
+        StoredSettings::SetString("login_name", json::String(result, "name"));
+        StoredSettings::SetString("login_email", json::String(result, "email"));
+    } else {
+        engine::Log::Error("Error logging in: the answer is not a sign-in result");
+        StoredSettings::SetString("LastError", "The sign-in answer could not be read");
+        result = {{"error", "Unexpected answer"},
+                  {"message", "Could not sign in: the server's answer could not be read."}};
+    }
+    if (callback) callback(result);
+}
+
+void ArcClient::ScaffoldUser() {
+    StaticRoutine::Start(ScaffoldUserRoutine());
+}
+
+engine::Routine ArcClient::ScaffoldUserRoutine() {
+    Scaffold_Payload payload{RemoveAll(guid, "auto-"),
+                             StoredSettings::GetString("push_service_id")};
+    Request request = JsonRequest(GetApiPrefix() + "users/scaffold", "POST", ToJson(payload), true);
+    co_await request;
+
+    std::string problem;
+    std::optional<Json> body;
+    if (request->failed()) {
+        problem = request->error();
+    } else {
+        body = json::ParseObject(request->text());
+        const Json* token = body ? json::Find(*body, "token") : nullptr;
+        // Keeping the old token beats storing an empty one.
+        if (!token || !token->is_string() || token->get<std::string>().empty())
+            problem = "the answer carried no token";
+    }
+    if (!problem.empty()) {
+        engine::Log::Error("Error scaffolding in: " + problem);
+        StoredSettings::SetString("LastError", problem);
+        co_return;
+    }
+    StoredSettings::SetString("auth_token", json::String(*body, "token"));
+    StoredSettings::SetInt("push_notification_subbed", json::Bool(*body, "notifications") ? 1 : 0);
+    authToken = StoredSettings::GetString("auth_token");
+    engine::Log::Info("Scaffolded device " + payload.id + " with push service id " +
+                      StoredSettings::GetString("push_service_id"));
+}
+
+void ArcClient::TogglePushSub(bool newVal, std::function<void()> callback) {
+    StaticRoutine::Start(TogglePushSubRoutine(newVal, std::move(callback)));
+}
+
+engine::Routine ArcClient::TogglePushSubRoutine(bool newVal, std::function<void()> callback) {
+    UpdatePushNofication_Payload payload{newVal};
+    Request request = JsonRequest(GetApiPrefix() + "users/me", "PATCH", ToJson(payload), true);
+    co_await request;
+
+    std::string problem;
+    std::optional<Json> body;
+    if (request->failed()) {
+        problem = request->error();
+    } else {
+        body = json::ParseObject(request->text());
+        const Json* answer = body ? json::Find(*body, "notifications") : nullptr;
+        if (!answer || !answer->is_boolean())
+            problem = "the answer carried no notification setting";
+    }
+    if (!problem.empty()) {
+        engine::Log::Error("Error updating the push preference: " + problem);
+        StoredSettings::SetString("LastError", problem);
+        co_return;
+    }
+    StoredSettings::SetInt("push_notification_subbed", json::Bool(*body, "notifications") ? 1 : 0);
+    if (callback) callback();
+}
+
+}  // namespace velmora

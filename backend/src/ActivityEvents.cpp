@@ -1,0 +1,125 @@
+#include <algorithm>
+
+#include "backend/ArcClient.h"
+#include "core/StaticRoutine.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+
+namespace velmora {
+namespace {
+
+std::string WithoutSpaces(std::string_view text) {
+    std::string out(text);
+    out.erase(std::remove(out.begin(), out.end(), ' '), out.end());
+    return out;
+}
+
+template <class Payload>
+void Submit(const std::string& path, const Payload& payload) {
+    ArcClient::SendXAPIRequest(ArcClient::GetApiPrefix() + path, ArcClient::ToJson(payload));
+}
+
+ArcClient::TimestampedExperiencePayload Timestamped() {
+    ArcClient::TimestampedExperiencePayload p;
+    p.user = ArcClient::guid;
+    p.id = ArcClient::GetCurrentExperienceId();
+    p.secondsFromStart = ArcClient::GetSecondsSinceExperienceLoad();
+    return p;
+}
+
+}  // namespace
+
+void ArcClient::SubmitOpenAppTrigger() {
+    XAPI_Payload p;
+    p.user = guid;
+    Submit(xapi_appLoggedIn, p);
+}
+
+void ArcClient::SubmitAppEnterCodeTrigger(std::string_view codeEntered) {
+    AppCodePayload p;
+    p.user = guid;
+    p.code = WithoutSpaces(codeEntered);
+    Submit(xapi_appCode, p);
+}
+
+void ArcClient::SubmitOpenChannelTrigger(std::string_view channelId) {
+    IdForJson p;
+    p.user = guid;
+    p.id = std::string(channelId);
+    Submit(xapi_channelOpened, p);
+}
+
+void ArcClient::SubmitOpenExperienceTrigger(std::string_view experienceId) {
+    lastExperienceId = std::string(experienceId);
+    timeLoaded = static_cast<float>(engine::Time::time());
+    IdForJson p;
+    p.user = guid;
+    p.id = lastExperienceId;
+    Submit(xapi_experienceExperienced, p);
+}
+
+void ArcClient::SubmitPlaceExperienceTrigger() {
+    Submit(xapi_experiencePlaced, Timestamped());
+}
+
+void ArcClient::SubmitCloseExperienceTrigger(bool becauseAppQuit) {
+    ExperienceClosedPayload p;
+    static_cast<TimestampedExperiencePayload&>(p) = Timestamped();
+    p.searchTerm = "";
+    p.method = becauseAppQuit ? "appclose" : "uibutton";
+    Submit(xapi_experienceClosed, p);
+}
+
+void ArcClient::SubmitExperienceEventWebLinkTrigger(std::string_view urlClicked) {
+    WebLinkPayload p;
+    static_cast<TimestampedExperiencePayload&>(p) = Timestamped();
+    p.linkType = std::string(urlClicked);
+    Submit(xapi_experienceWebLinked, p);
+}
+
+void ArcClient::SubmitExperienceAnsweredTrigger(const Json& payload) {
+    SendXAPIRequest(GetApiPrefix() + xapi_experienceAnswered, json::Text(payload));
+}
+
+void ArcClient::SubmitExerienceCompletedQuizTrigger(const Json& payload) {
+    SendXAPIRequest(GetApiPrefix() + xapi_experienceCompleted, json::Text(payload));
+}
+
+void ArcClient::SubmitInExperienceEventTrigger(std::string_view, std::string_view) {
+    engine::Log::Error("Experience Events were never implemented in xapi backend");
+}
+
+std::string ArcClient::GetCurrentExperienceId() {
+    return lastExperienceId;
+}
+
+int ArcClient::GetSecondsSinceExperienceLoad() {
+    return static_cast<int>(engine::Time::time() - double(timeLoaded));
+}
+
+void ArcClient::SendXAPIRequest(std::string url, std::string data) {
+    if (!production) return;
+    StaticRoutine::Start(SendXAPIRoutine(std::move(url), std::move(data)));
+}
+
+engine::Routine ArcClient::SendXAPIRoutine(std::string url, std::string data) {
+    engine::Log::Info("Sending to XAPI: " + url + "\n" + data + "\nWith headers:");
+    Request request = GetWebRequest(url, false);
+    request->SetMethod("POST");
+    if (!data.empty()) request->SetBody(data);
+    request->SetRequestHeader("Content-Type", "application/json");
+    request->Send();
+    co_await request;
+
+    std::string path = url;
+    if (std::string prefix = GetApiPrefix(); path.rfind(prefix, 0) == 0)
+        path.erase(0, prefix.size());
+    long code = request->responseCode();
+    engine::Log::Info(path + " - Status Code: " + std::to_string(code));
+    if (code != 200) {
+        engine::Log::Error("Error: " + request->error());
+        engine::Log::Error("Code: " + std::to_string(code));
+    }
+}
+
+}  // namespace velmora

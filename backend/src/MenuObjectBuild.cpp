@@ -1,0 +1,10 @@
+#include "backend/MenuObject.h"
+#include "core/StaticRoutine.h"
+
+namespace velmora {
+
+void MenuObject::Build(std::string json) {
+    StaticRoutine::Start(BuildRoutine(std::move(json)));
+}
+
+}  // namespace velmora

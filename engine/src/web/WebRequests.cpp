@@ -1,0 +1,118 @@
+#include "engine/WebRequests.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <thread>
+#include <unordered_set>
+
+#include "engine/Engine.h"
+#include "web/Transfer.h"
+
+namespace engine {
+namespace {
+
+struct MultiState {
+    CURLM* multi = nullptr;
+    std::unordered_set<WebRequest::Impl*> transfers;
+};
+
+// Never destroyed: requests held in static storage may still abort during exit.
+MultiState& Multi() {
+    static MultiState* state = [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        auto* s = new MultiState();
+        s->multi = curl_multi_init();
+        return s;
+    }();
+    return *state;
+}
+
+void CompleteFinished() {
+    MultiState& m = Multi();
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(m.multi, &queued)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        WebRequest::Impl* transfer = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &transfer);
+        CURLcode code = msg->data.result;
+        // Finish removes the handle, which invalidates msg.
+        if (transfer && m.transfers.count(transfer)) transfer->Finish(code);
+    }
+}
+
+int Perform() {
+    int running = 0;
+    curl_multi_perform(Multi().multi, &running);
+    CompleteFinished();
+    return running;
+}
+
+}  // namespace
+
+namespace web {
+
+// The pump lives in the engine's pump list; its token dies with that list, so a later engine
+// (tests make one each) gets the pump again.
+void EnsurePumped() {
+    static std::weak_ptr<int> registered;
+    if (!Engine::HasCurrent() || !registered.expired()) return;
+    auto token = std::make_shared<int>(0);
+    registered = token;
+    Engine::Current().AddFramePump([token] { WebRequests::Poll(); });
+}
+
+bool AddTransfer(WebRequest::Impl* transfer) {
+    EnsurePumped();
+    MultiState& m = Multi();
+    if (curl_multi_add_handle(m.multi, transfer->easy) != CURLM_OK) return false;
+    m.transfers.insert(transfer);
+    return true;
+}
+
+void RemoveTransfer(WebRequest::Impl* transfer) {
+    MultiState& m = Multi();
+    if (m.transfers.erase(transfer)) curl_multi_remove_handle(m.multi, transfer->easy);
+}
+
+}  // namespace web
+
+WebRequestSettings& WebRequests::settings() {
+    static WebRequestSettings settings;
+    return settings;
+}
+
+void WebRequests::Poll() {
+    MultiState& m = Multi();
+    if (m.transfers.empty()) return;
+    auto start = std::chrono::steady_clock::now();
+    auto budget = settings().pollBudget;
+    // Keep reading while data is flowing, so one poll per frame does not cap throughput at one
+    // socket buffer per frame; stop at the budget so a frame is never held up for long.
+    while (Perform() > 0) {
+        if (std::chrono::steady_clock::now() - start >= budget) break;
+        int ready = 0;
+        if (curl_multi_wait(m.multi, nullptr, 0, 0, &ready) != CURLM_OK || ready == 0) break;
+    }
+}
+
+void WebRequests::Idle(std::chrono::steady_clock::time_point deadline) {
+    MultiState& m = Multi();
+    for (;;) {
+        auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return;
+        if (m.transfers.empty()) {
+            std::this_thread::sleep_until(deadline);
+            return;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        curl_multi_poll(m.multi, nullptr, 0, int(left.count()), nullptr);
+        Perform();
+    }
+}
+
+int WebRequests::activeCount() {
+    return int(Multi().transfers.size());
+}
+
+}  // namespace engine

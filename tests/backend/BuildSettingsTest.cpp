@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include "backend/BuildSettings.h"
+#include "core/Seams.h"
+#include "engine/WebRequests.h"
+#include "support/TempDir.h"
+
+using velmora::BackendBuildSettings;
+using velmora::BackendFlags;
+using velmora::ConfigureBackend;
+
+namespace {
+
+class BuildSettings : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        BackendBuildSettings::Current() = {};
+        engine::WebRequests::settings() = {};
+        velmora::SpineCalls::Get() = {};
+    }
+    void WriteConfig(const std::string& text) {
+        std::ofstream(dir.path() / velmora::kConfigFileName) << text;
+    }
+    velmora::EnvironmentLookup Env() {
+        return [this](const char* name) -> const char* {
+            auto it = env.find(name);
+            return it == env.end() ? nullptr : it->second.c_str();
+        };
+    }
+    testsupport::TempDir dir;
+    std::map<std::string, std::string> env;
+};
+
+TEST_F(BuildSettings, FlagThenEnvironmentThenConfigFileThenDefault) {
+    WriteConfig(
+        R"({"api":"http://127.0.0.1:3/config/","devApi":"http://127.0.0.1:3/config-dev/"})");
+    struct Case {
+        std::string flag, environment;
+        bool config;
+        std::string expected;
+    };
+    for (const Case& c : {Case{"http://127.0.0.1:1/flag/", "http://127.0.0.1:2/env/", true,
+                               "http://127.0.0.1:1/flag/"},
+                          Case{"", "http://127.0.0.1:2/env/", true, "http://127.0.0.1:2/env/"},
+                          Case{"", "", true, "http://127.0.0.1:3/config/"},
+                          Case{"", "", false, BackendBuildSettings::kDefaultProductionApi}}) {
+        env.clear();
+        if (!c.environment.empty()) env["VELMORA_API"] = c.environment;
+        std::string root = c.config ? dir.str() : dir.str() + "/nothing-here";
+        ASSERT_EQ(ConfigureBackend(BackendFlags{c.flag, ""}, Env(), root), std::nullopt);
+        EXPECT_EQ(BackendBuildSettings::Current().productionApi, c.expected) << c.flag;
+        EXPECT_EQ(BackendBuildSettings::Current().developmentApi,
+                  c.config ? "http://127.0.0.1:3/config-dev/"
+                           : BackendBuildSettings::kDefaultDevelopmentApi);
+    }
+    // The run connects the controller's calls to the client.
+    EXPECT_TRUE(bool(velmora::SpineCalls::Get().initializeBackend));
+}
+
+TEST_F(BuildSettings, BaseUrlsGetTheirFinalSlashAndBadValuesAreRefused) {
+    env["VELMORA_DEV_API"] = "https://127.0.0.1:9/v2";
+    ASSERT_EQ(ConfigureBackend(BackendFlags{"http://127.0.0.1:8/api", ""}, Env(), ""),
+              std::nullopt);
+    EXPECT_EQ(BackendBuildSettings::Current().productionApi, "http://127.0.0.1:8/api/");
+    EXPECT_EQ(BackendBuildSettings::Current().developmentApi, "https://127.0.0.1:9/v2/");
+
+    for (std::string bad : {"ftp://127.0.0.1/", "127.0.0.1:8/", "http://a b/", "file:///x/"}) {
+        auto error = ConfigureBackend(BackendFlags{bad, ""}, Env(), "");
+        ASSERT_TRUE(error.has_value()) << bad;
+        EXPECT_NE(error->find(bad), std::string::npos);
+        EXPECT_EQ(BackendBuildSettings::Current().productionApi, "http://127.0.0.1:8/api/");
+    }
+    WriteConfig("{not json");
+    auto error = ConfigureBackend(BackendFlags{}, Env(), dir.str());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find("config.json"), std::string::npos);
+}
+
+TEST_F(BuildSettings, TheWebLayerTakesTheCaFileAndTheResponseLimit) {
+    WriteConfig(R"({"caFile":"/etc/velmora/test-ca.pem","maxResponseBytes":1048576})");
+    ASSERT_EQ(ConfigureBackend(BackendFlags{}, Env(), dir.str()), std::nullopt);
+    EXPECT_EQ(engine::WebRequests::settings().extraCaFile, "/etc/velmora/test-ca.pem");
+    EXPECT_EQ(engine::WebRequests::settings().maxResponseBytes, 1048576u);
+    env["VELMORA_MAX_RESPONSE_BYTES"] = "2048";
+    env["VELMORA_CA_FILE"] = "/tmp/ca.pem";
+    ASSERT_EQ(ConfigureBackend(BackendFlags{}, Env(), dir.str()), std::nullopt);
+    EXPECT_EQ(engine::WebRequests::settings().maxResponseBytes, 2048u);
+    EXPECT_EQ(engine::WebRequests::settings().extraCaFile, "/tmp/ca.pem");
+    for (const char* bad : {"0", "-5", "12kb", ""}) {
+        env["VELMORA_MAX_RESPONSE_BYTES"] = bad;
+        auto error = ConfigureBackend(BackendFlags{}, Env(), dir.str());
+        if (std::string(bad).empty()) {
+            EXPECT_EQ(error, std::nullopt);  // empty is "not set": the config file's value
+            EXPECT_EQ(engine::WebRequests::settings().maxResponseBytes, 1048576u);
+        } else {
+            EXPECT_TRUE(error.has_value()) << bad;
+        }
+    }
+}
+
+}  // namespace

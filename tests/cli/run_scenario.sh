@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Scenario steps run in order; bad scripts fail with 2 before the first frame, timed-out waits
+# with 3, and the state file is written either way.
+set -euo pipefail
+velmora="$1"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+
+cat > "$dir/ok.json" <<'JSON'
+{"steps":[{"waitFor":{"scene":"menu"},"timeout":10},{"frames":3},{"orientation":"LandscapeLeft"},
+ {"waitFor":{"log":"Cleanup memory"}},{"seconds":0.5}]}
+JSON
+"$velmora" run --fast --data-root "$dir/d" --script "$dir/ok.json" --state "$dir/s.json" 2>/dev/null
+python3 - "$dir/s.json" <<'PY'
+import json, sys
+s = json.load(open(sys.argv[1]))
+assert s["scene"] == "menu", s
+# staging takes 4 frames, then 3 + 1 + 0 + 30 frames of steps; no frames are added after them
+assert 38 <= s["frame"] <= 40, s
+PY
+
+echo '{"steps":[{"waitFor":{"menu":"nope"},"timeout":0.3}]}' > "$dir/wait.json"
+set +e
+"$velmora" run --fast --data-root "$dir/d" --script "$dir/wait.json" --state "$dir/w.json" 2>"$dir/err.txt"
+status=$?
+set -e
+[ "$status" -eq 3 ] || { echo "timeout exit $status"; exit 1; }
+grep -q 'timed out' "$dir/err.txt"
+[ -s "$dir/w.json" ]
+
+for bad in '{"steps":[{"tap":[1,2]}]}' '{"steps":[{"frames":-1}]}' '{"nosteps":1}' 'not json' \
+           '{"steps":[{"frames":1,"seconds":1}]}'; do
+  echo "$bad" > "$dir/bad.json"
+  set +e
+  "$velmora" run --fast --data-root "$dir/d" --script "$dir/bad.json" 2>"$dir/err.txt"
+  status=$?
+  set -e
+  [ "$status" -eq 2 ] || { echo "bad script '$bad' gave $status"; exit 1; }
+  ! grep -q 'Cleanup memory' "$dir/err.txt"  # failed before the first frame
+done
+
+echo '{"steps":[{"waitFor":{"scene":"menu"}},{"invoke":"tutorialMenu.NoSuchOperation"}]}' > "$dir/inv.json"
+set +e
+"$velmora" run --fast --data-root "$dir/d" --script "$dir/inv.json" 2>"$dir/err.txt"
+status=$?
+set -e
+[ "$status" -eq 2 ] || { echo "invoke gave $status"; exit 1; }
+grep -q 'no operation "NoSuchOperation"' "$dir/err.txt"
+echo "cli scenario ok"

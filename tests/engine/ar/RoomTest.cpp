@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/ar/Room.h"
+#include "support/MathExpect.h"
+#include "support/TempDir.h"
+
+using namespace engine;
+using namespace engine::ar;
+using testsupport::Near;
+
+TEST(Room, DefaultRoomHasAFloorBelowTheStartingCamera) {
+    Room room = Room::Default();
+    ASSERT_EQ(room.planes.size(), 1u);
+    EXPECT_EQ(room.planes[0].name, "floor");
+    EXPECT_FLOAT_EQ(room.cameraStart.position.y - room.planes[0].pose.position.y, 1.4f);
+    EXPECT_TRUE(Near(room.planes[0].pose.up(), Vector3::up()));
+}
+
+TEST(Room, ParsesPlanesImagesAndCamera) {
+    testsupport::TempDir dir;
+    std::ofstream(dir.path() / "poster.png") << "png";
+    const char* text = R"({
+        "camera": {"position": [0, 1.5, 0], "euler": [10, 0, 0]},
+        "planes": [
+            {"name": "floor", "position": [0, 0, 0], "size": [6, 4]},
+            {"position": [0, 1.5, 3], "euler": [-90, 0, 0], "size": [4, 3]}
+        ],
+        "images": [{"name": "poster", "position": [0, 1.5, 2.99], "euler": [-90, 0, 0],
+                    "width": 0.5, "picture": "poster.png"}]
+    })";
+    Room room;
+    auto error = ParseRoom(text, room, dir.path());
+    ASSERT_FALSE(error) << *error;
+    EXPECT_TRUE(Near(room.cameraStart.position, {0, 1.5f, 0}));
+    EXPECT_TRUE(testsupport::SameRotation(room.cameraStart.rotation, Quaternion::Euler(10, 0, 0)));
+    ASSERT_EQ(room.planes.size(), 2u);
+    EXPECT_EQ(room.planes[1].name, "plane 1");
+    EXPECT_TRUE(Near(room.planes[1].pose.up(), {0, 0, -1}));
+    EXPECT_EQ(room.planes[0].size, Vector2(6, 4));
+    ASSERT_EQ(room.images.size(), 1u);
+    EXPECT_EQ(room.images[0].picture, dir.path() / "poster.png");
+    EXPECT_FLOAT_EQ(room.images[0].width, 0.5f);
+}
+
+TEST(Room, MalformedDocumentsGiveOneClearLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"[1, 2]", "document: expected a JSON object"},
+        {R"({"planes": {}})", "planes: expected an array"},
+        {R"({"planes": [{"size": [1, 1]}]})", "planes[0]: missing \"position\""},
+        {R"({"planes": [{"position": [0, 0, 0]}]})", "planes[0]: missing \"size\""},
+        {R"({"planes": [{"position": [0, 0], "size": [1, 1]}]})",
+         "planes[0].position: expected an array of 3 numbers"},
+        {R"({"planes": [{"position": [0, "a", 0], "size": [1, 1]}]})",
+         "planes[0].position[1]: expected a number"},
+        {R"({"planes": [{"position": [0, 0, 0], "size": [1, 0]}]})",
+         "planes[0].size: both sides must be above 0"},
+        {R"({"planes": [{"position": [0, 0, 0], "size": [1, 1], "colour": 3}]})",
+         "planes[0]: unknown key \"colour\""},
+        {R"({"plane": []})", "document: unknown key \"plane\""},
+        {R"({"camera": {"position": [0, 0, 1e30]}})", "camera.position[2]: number out of range"},
+        {R"({"images": [{"position": [0, 0, 0], "width": 1, "picture": "nothere.png"}]})",
+         "images[0].picture: no such file '/nowhere/nothere.png'"},
+        {R"({"images": [{"position": [0, 0, 0], "width": -1, "picture": "x.png"}]})",
+         "images[0].width: must be above 0"},
+    };
+    for (const auto& c : cases) {
+        Room room = Room::Default();
+        auto error = ParseRoom(c.text, room, "/nowhere");
+        ASSERT_TRUE(error) << c.text;
+        EXPECT_EQ(*error, c.error);
+        EXPECT_EQ(room.planes.size(), 1u) << "a failed parse must leave the room alone";
+    }
+    Room room;
+    auto error = ParseRoom("{\"planes\": [", room);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->rfind("not valid JSON (parse error at line 1", 0), 0u) << *error;
+    EXPECT_EQ(error->find('\n'), std::string::npos);
+}
+
+TEST(Room, LoadRoomFilePrefixesThePathAndConfiguresOnSuccess) {
+    testsupport::TempDir dir;
+    Room room;
+    auto missing = LoadRoomFile(dir.path() / "none.json", room);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(*missing, "room file '" + (dir.path() / "none.json").string() + "': no such file");
+
+    std::ofstream(dir.path() / "bad.json") << "{\"planes\": 3}";
+    EXPECT_EQ(ConfigureRoomFromFile(dir.path() / "bad.json"),
+              "room file '" + (dir.path() / "bad.json").string() + "': planes: expected an array");
+    EXPECT_EQ(ConfiguredRoom().planes.size(), 1u);
+
+    std::ofstream(dir.path() / "good.json")
+        << R"({"planes": [{"name": "table", "position": [0, -0.6, 1], "size": [1, 1]}]})";
+    EXPECT_EQ(ConfigureRoomFromFile(dir.path() / "good.json"), "");
+    ASSERT_EQ(ConfiguredRoom().planes.size(), 1u);
+    EXPECT_EQ(ConfiguredRoom().planes[0].name, "table");
+    ResetConfiguredRoom();
+    EXPECT_EQ(ConfiguredRoom().planes[0].name, "floor");
+}
