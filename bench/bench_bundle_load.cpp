@@ -7,11 +7,13 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -54,19 +56,40 @@ std::string MakeBundle() {
     return path;
 }
 
+using Buffer = std::unique_ptr<std::uint8_t[]>;
+
 // pread of the whole file into one buffer, then crc32 over it.
-std::uint32_t Baseline(const std::string& path, std::vector<std::uint8_t>& buffer) {
+std::uint32_t Baseline(const std::string& path, Buffer& buffer) {
     int fd = ::open(path.c_str(), O_RDONLY);
     auto size = static_cast<std::size_t>(std::filesystem::file_size(path));
-    buffer.resize(size);
+    buffer.reset(new std::uint8_t[size]);  // not zeroed: only the read touches it
     std::size_t done = 0;
     while (done < size) {
-        ssize_t n = ::pread(fd, buffer.data() + done, size - done, static_cast<off_t>(done));
+        ssize_t n = ::pread(fd, buffer.get() + done, size - done, static_cast<off_t>(done));
         if (n <= 0) break;
         done += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    return static_cast<std::uint32_t>(crc32(0L, buffer.data(), static_cast<uInt>(done)));
+    return static_cast<std::uint32_t>(crc32(0L, buffer.get(), static_cast<uInt>(done)));
+}
+
+// The same work in 4 MiB pieces, each checked while it is still in the cache: the floor for a
+// streaming reader such as the loader.
+std::uint32_t ChunkedBaseline(const std::string& path, Buffer& buffer) {
+    int fd = ::open(path.c_str(), O_RDONLY);
+    auto size = static_cast<std::size_t>(std::filesystem::file_size(path));
+    buffer.reset(new std::uint8_t[size]);  // not zeroed: only the read touches it
+    uLong crc = crc32(0L, nullptr, 0);
+    std::size_t done = 0;
+    while (done < size) {
+        std::size_t want = std::min<std::size_t>(4u << 20, size - done);
+        ssize_t n = ::pread(fd, buffer.get() + done, want, static_cast<off_t>(done));
+        if (n <= 0) break;
+        crc = crc32(crc, buffer.get() + done, static_cast<uInt>(n));
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return static_cast<std::uint32_t>(crc);
 }
 
 long RssKb(const char* key) {
@@ -90,15 +113,20 @@ double Seconds(std::chrono::steady_clock::duration d) {
 void BM_BundleLoadVsBaseline(benchmark::State& state) {
     static const std::string path = MakeBundle();
     const double bundleBytes = static_cast<double>(std::filesystem::file_size(path));
-    double baselineTime = 0, loadTime = 0, peakRatio = 0;
-    std::vector<std::uint8_t> scratch;
+    double baselineTime = 0, chunkedTime = 0, loadTime = 0, peakRatio = 0;
+    Buffer scratch;
     Baseline(path, scratch);  // warm the page cache for both sides
-    std::vector<std::uint8_t>().swap(scratch);
+    scratch.reset();
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(Baseline(path, scratch));
         auto t1 = std::chrono::steady_clock::now();
-        std::vector<std::uint8_t>().swap(scratch);
+        scratch.reset();
+        auto c0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(ChunkedBaseline(path, scratch));
+        auto c1 = std::chrono::steady_clock::now();
+        scratch.reset();
+        chunkedTime += Seconds(c1 - c0);
 
         long before = RssKb("VmRSS:");
         ResetPeak();
@@ -119,15 +147,17 @@ void BM_BundleLoadVsBaseline(benchmark::State& state) {
         state.SetIterationTime(Seconds(t3 - t2));
     }
     const double timeRatio = loadTime / baselineTime;
+    const double chunkedRatio = loadTime / chunkedTime;
     state.counters["time_ratio"] = timeRatio;
+    state.counters["time_ratio_vs_chunked"] = chunkedRatio;
     state.counters["peak_memory_ratio"] = peakRatio;
     state.counters["baseline_ms"] = 1000 * baselineTime / state.iterations();
     state.counters["load_ms"] = 1000 * loadTime / state.iterations();
     state.SetBytesProcessed(static_cast<std::int64_t>(bundleBytes) * state.iterations());
     std::printf(
-        "bundle load / (pread + crc32): %.3fx (goal <= 1.10x); peak extra memory / "
-        "bundle size: %.3fx (goal <= 1.20x)\n",
-        timeRatio, peakRatio);
+        "bundle load / (pread + crc32): %.3fx (goal <= 1.10x); against the same in 4 MiB "
+        "pieces: %.3fx; peak extra memory / bundle size: %.3fx (goal <= 1.20x)\n",
+        timeRatio, chunkedRatio, peakRatio);
 }
 
 BENCHMARK(BM_BundleLoadVsBaseline)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
