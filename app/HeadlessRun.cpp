@@ -1,13 +1,14 @@
 #include "HeadlessRun.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "HostCommon.h"
 #include "Scenario.h"
+#include "backend/BuildSettings.h"
 #include "content/Scenes.h"
 #include "core/Velm.h"
 #include "engine/Application.h"
@@ -15,6 +16,7 @@
 #include "engine/GameObject.h"
 #include "engine/ShareSheet.h"
 #include "engine/Time.h"
+#include "engine/WebRequests.h"
 #include "menus/MenuDirector.h"
 
 namespace velmora::cli {
@@ -59,8 +61,15 @@ int RunHeadless(const RunOptions& options) {
         }
     }
 
+    const std::string dataRoot = ResolveDataRoot(options.dataRoot);
+    if (auto err = ConfigureBackend(
+            {options.api, options.devApi}, [](const char* n) { return std::getenv(n); },
+            dataRoot)) {
+        std::cerr << "velmora: " << *err << "\n";
+        return 2;
+    }
     MinimumVersionSource::overrideUrl = options.minVersionUrl;
-    engine::Engine eng({.dataRoot = ResolveDataRoot(options.dataRoot),
+    engine::Engine eng({.dataRoot = dataRoot,
                         .screenWidth = options.screenWidth,
                         .screenHeight = options.screenHeight});
     content::BuildSettings build;
@@ -76,7 +85,8 @@ int RunHeadless(const RunOptions& options) {
         eng.Step();
         ++frame;
         if (!options.fast) {
-            std::this_thread::sleep_until(
+            // Transfers keep moving while the frame waits for its time.
+            engine::WebRequests::Idle(
                 start + std::chrono::duration_cast<Clock::duration>(frameLength * frame));
         }
     };

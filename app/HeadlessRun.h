@@ -7,6 +7,8 @@ namespace velmora::cli {
 struct RunOptions {
     std::string dataRoot;
     std::string minVersionUrl;
+    std::string api;     // production API base URL
+    std::string devApi;  // development API base URL
     std::string logFile;
     std::string stateFile;
     std::string scriptFile;

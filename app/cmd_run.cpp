@@ -14,6 +14,8 @@ class RunCommand : public Command {
     CLI::App* Add(CLI::App& app) override {
         auto* sub = app.add_subcommand("run", "Run the app headless");
         sub->add_option("--data-root", o_.dataRoot, "Data folder of the app");
+        sub->add_option("--api", o_.api, "Production API base URL (ends with /)");
+        sub->add_option("--dev-api", o_.devApi, "Development API base URL (ends with /)");
         sub->add_option("--min-version-url", o_.minVersionUrl,
                         "Address of the plain-text minimum-version file");
         sub->add_option("--script", o_.scriptFile, "Scenario to run first (docs/scenario.md)");

@@ -33,8 +33,27 @@ struct Scene {
     }
 };
 
+// The bare loop and the engine frame walk the very same objects, so heap layout cannot favour
+// either; one scene is kept per size (one engine may exist at a time).
+std::unique_ptr<Scene> g_scene;
+int g_sceneSize = -1;
+
+Scene& SharedScene(int n) {
+    if (g_sceneSize != n) {
+        g_scene.reset();
+        g_scene = std::make_unique<Scene>(n);
+        g_sceneSize = n;
+    }
+    return *g_scene;
+}
+
+void DropSharedScene() {
+    g_scene.reset();
+    g_sceneSize = -1;
+}
+
 void BM_BareLoop(benchmark::State& state) {
-    Scene s(static_cast<int>(state.range(0)));
+    Scene& s = SharedScene(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         for (auto* c : s.components)
             c->Update();
@@ -44,7 +63,7 @@ void BM_BareLoop(benchmark::State& state) {
 }
 
 void BM_EngineFrame(benchmark::State& state) {
-    Scene s(static_cast<int>(state.range(0)));
+    Scene& s = SharedScene(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         s.eng->Step();
         benchmark::ClobberMemory();
@@ -54,6 +73,7 @@ void BM_EngineFrame(benchmark::State& state) {
 
 // Components without an update hook must not add to the frame.
 void BM_EngineFrameWithIdle(benchmark::State& state) {
+    DropSharedScene();
     Scene s(static_cast<int>(state.range(0)), 100000);
     for (auto _ : state) {
         s.eng->Step();
@@ -63,6 +83,7 @@ void BM_EngineFrameWithIdle(benchmark::State& state) {
 }
 
 void BM_ResumeWaitingRoutines(benchmark::State& state) {
+    DropSharedScene();
     engine::Engine eng;
     auto* host = engine::GameObject::Create("h")->AddComponent<Idle>();
     for (int i = 0; i < state.range(0); ++i) {
@@ -76,8 +97,10 @@ void BM_ResumeWaitingRoutines(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_BareLoop)->Arg(10000)->Arg(100000);
-BENCHMARK(BM_EngineFrame)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_BareLoop)->Arg(10000);
+BENCHMARK(BM_EngineFrame)->Arg(10000);
+BENCHMARK(BM_BareLoop)->Arg(100000);
+BENCHMARK(BM_EngineFrame)->Arg(100000);
 BENCHMARK(BM_EngineFrameWithIdle)->Arg(10000);
 BENCHMARK(BM_ResumeWaitingRoutines)->Arg(10000);
 
@@ -86,8 +109,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (auto& r : runs)
-            times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (auto& r : runs) {
+            // With repetitions only the mean counts; single runs report under their own name.
+            std::string name = r.benchmark_name();
+            if (r.run_type == Run::RT_Aggregate) {
+                if (r.aggregate_name != "mean") continue;
+                name = r.run_name.function_name + "/" + r.run_name.args;
+            }
+            times_[name] = r.GetAdjustedRealTime();
+        }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();

@@ -1,5 +1,6 @@
 #include "core/ProcessState.h"
 
+#include "backend/ArcClient.h"
 #include "core/AppManager.h"
 #include "core/SceneDirector.h"
 #include "core/Seams.h"
@@ -28,6 +29,11 @@ void ResetProcessState() {
     SceneDirector::stagedExperienceInfo.reset();
     StaticRoutine::m_instance = nullptr;
     MinimumVersionSource::overrideUrl.clear();
+    ArcClient::production = true;
+    ArcClient::guid.clear();
+    ArcClient::authToken.clear();
+    ArcClient::lastExperienceId.clear();
+    ArcClient::timeLoaded = 0;
     auto& calls = SpineCalls::Get();
     calls.unconnected = {};
     calls.productionFallback = true;

@@ -43,7 +43,7 @@ void World::Step() {
     while (fixedTime + fixedDelta <= time + kTimeEpsilon) {
         fixedTime += fixedDelta;
         inFixedStep = true;
-        RunList(fixedUpdaters_, &Component::FixedUpdate);
+        RunList(fixedUpdaters_, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
         inFixedStep = false;
     }
     // Pumps may be added or removed by a pump; work on a copy.
@@ -52,10 +52,10 @@ void World::Step() {
         pump();
 
     RunStarts();
-    RunList(updaters_, &Component::Update);
+    RunList(updaters_, "Update", [](Component* c) { c->Update(); });
     RunTimers();
     RunRoutines(false);
-    RunList(lateUpdaters_, &Component::LateUpdate);
+    RunList(lateUpdaters_, "LateUpdate", [](Component* c) { c->LateUpdate(); });
     RunRoutines(true);
     ProcessDestroyQueue();
     if (pendingSceneLoad) {
@@ -68,17 +68,21 @@ void World::Step() {
     CompactList(fixedUpdaters_, fixedHoles_, &Component::fixedSlot_);
 }
 
-void World::RunList(std::vector<Component*>& list, Hook hook) {
+template <class Call>
+void World::RunList(std::vector<Component*>& list, const char* hookName, Call call) {
     // By index: hooks may register components (appended, run next frame) or unregister them
-    // (their slot becomes null).
+    // (their slot becomes null). The try block sits outside the loop so the loop body is a
+    // plain virtual call; after a failure the walk resumes with the next component.
     const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (!c) continue;
+    size_t i = 0;
+    while (i < n) {
         try {
-            (c->*hook)();
+            for (; i < n; ++i) {
+                if (Component* c = list[i]) call(c);
+            }
         } catch (const std::exception& e) {
-            LogHookFailure("frame hook", c, e.what());
+            LogHookFailure(hookName, list[i], e.what());
+            ++i;
         }
     }
 }

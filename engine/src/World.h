@@ -117,13 +117,13 @@ class World {
     [[nodiscard]] size_t routineCount() const { return routines_.size(); }
 
   private:
-    using Hook = void (Component::*)();
     void Register(Component* c);
     void Unregister(Component* c);
     static void AddToList(std::vector<Component*>& list, int32_t& slot, Component* c);
     void RemoveFromList(std::vector<Component*>& list, int32_t& slot, size_t& holes);
     static void CompactList(std::vector<Component*>& list, size_t& holes, int32_t Component::*slot);
-    void RunList(std::vector<Component*>& list, Hook hook);
+    template <class Call>
+    void RunList(std::vector<Component*>& list, const char* hookName, Call call);
     void RunStarts();
     void RunTimers();
     void RunRoutines(bool endOfFrame);

@@ -1,6 +1,11 @@
 #pragma once
 #include "engine/Collider.h"
 
+namespace engine::serialize {
+template <class T>
+class FieldList;
+}
+
 namespace engine {
 
 // A box in the object's space, `center` and `size` before the object's scale.
@@ -13,6 +18,8 @@ class BoxCollider : public Collider {
     Vector3 size = Vector3::one();
 
     [[nodiscard]] Bounds bounds() const override;
+
+    static void Fields(serialize::FieldList<BoxCollider>& f);
 };
 
 }  // namespace engine

@@ -19,6 +19,11 @@
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
 
+namespace engine::serialize {
+template <class T>
+class FieldList;
+}
+
 namespace engine {
 
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
@@ -78,6 +83,8 @@ class Camera : public Component {
 
     [[nodiscard]] static Camera* main();
     [[nodiscard]] static std::vector<Camera*> allCameras();
+
+    static void Fields(serialize::FieldList<Camera>& f);
 
   private:
     std::optional<float> aspect_;

@@ -3,6 +3,11 @@
 #include "engine/Component.h"
 #include "engine/math/Bounds.h"
 
+namespace engine::serialize {
+template <class T>
+class FieldList;
+}
+
 namespace engine {
 
 class Collider : public Component {
@@ -13,6 +18,8 @@ class Collider : public Component {
     bool isTrigger = false;
 
     [[nodiscard]] virtual Bounds bounds() const = 0;
+
+    static void Fields(serialize::FieldList<Collider>& f);
 };
 
 }  // namespace engine

@@ -1,6 +1,11 @@
 #pragma once
 #include "engine/Collider.h"
 
+namespace engine::serialize {
+template <class T>
+class FieldList;
+}
+
 namespace engine {
 
 // A sphere in the object's space; the largest axis of the object's scale scales the radius.
@@ -13,6 +18,8 @@ class SphereCollider : public Collider {
     float radius = 0.5f;
 
     [[nodiscard]] Bounds bounds() const override;
+
+    static void Fields(serialize::FieldList<SphereCollider>& f);
 };
 
 }  // namespace engine

@@ -1,14 +1,16 @@
 #pragma once
 // A picture in memory: RGBA8 rows, top row first.
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "engine/Object.h"
+#include "engine/Asset.h"
 
 namespace engine {
 
-class Texture2D : public Object {
+class Texture2D : public Asset {
   public:
     Texture2D(int width, int height);
 
@@ -18,6 +20,14 @@ class Texture2D : public Object {
     [[nodiscard]] const std::vector<uint8_t>& pixels() const { return pixels_; }
 
     [[nodiscard]] std::vector<uint8_t> EncodeToPNG() const;
+
+    // Decodes a PNG or JPEG picture (told apart by their signatures) into RGBA8. Null with
+    // `error` set when the bytes are neither, are damaged, or a side exceeds `maxDimension`.
+    static std::shared_ptr<Texture2D> Decode(std::span<const uint8_t> bytes, int maxDimension,
+                                             std::string& error);
+
+  protected:
+    void ReleaseData() override;
 
   private:
     int width_;

@@ -185,6 +185,7 @@ ReadContext::Shared ReadContext::ReadShared(const Json& node, const ClassInfo& e
 }
 
 ReadContext::Shared ReadContext::Materialize(const Json& node, const ClassInfo& expected) {
+    if (node.contains("$ref")) Fail("a \"$ref\" object must have no other keys");
     const ClassInfo* info = &expected;
     bool typed = false;
     if (auto type = node.find("$type"); type != node.end()) {

@@ -7,8 +7,23 @@ Result detail::Failure(const std::exception& e) {
     return Result{what && *what ? what : "unknown error"};
 }
 
-Result ParseJson(std::string_view text, Json& out, int maxDepth) {
-    // The parser itself copes with depth, but every later walk would recurse on it.
+Result ReadDynamic(const Json& j, const ClassInfo& expected, std::shared_ptr<void>& out,
+                   const ClassInfo*& outClass, const ReadOptions& options) {
+    try {
+        ReadContext ctx(j, options.maxDepth);
+        ctx.assets = options.assets;
+        ctx.objectRefs = options.objectRefs;
+        ReadContext::Shared shared = ctx.ReadShared(j, expected);
+        if (options.requireAllRefsResolve) ctx.CheckAllRefsResolve();
+        out = std::move(shared.object);
+        outClass = shared.info;
+        return {};
+    } catch (const std::exception& e) {
+        return detail::Failure(e);
+    }
+}
+
+bool JsonNestingWithin(std::string_view text, int maxDepth) {
     int depth = 0;
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -23,10 +38,17 @@ Result ParseJson(std::string_view text, Json& out, int maxDepth) {
         if (c == '"')
             inString = true;
         else if (c == '{' || c == '[') {
-            if (++depth > maxDepth) return {"JSON nested deeper than " + std::to_string(maxDepth)};
+            if (++depth > maxDepth) return false;
         } else if (c == '}' || c == ']')
             --depth;
     }
+    return true;
+}
+
+Result ParseJson(std::string_view text, Json& out, int maxDepth) {
+    // The parser itself copes with depth, but every later walk would recurse on it.
+    if (!JsonNestingWithin(text, maxDepth))
+        return {"JSON nested deeper than " + std::to_string(maxDepth)};
     try {
         out = Json::parse(text.begin(), text.end());
         return {};

@@ -250,7 +250,9 @@ TEST(FieldRegistry, DeepNestingIsRefusedNotRecursedInto) {
         inner = Json{{"$type", "Branch"}, {"extra", inner}};
     Json chain = {{"root", inner}};
     Doc doc;
-    s::Result r = s::Read(chain, doc, {.assets = {}, .maxDepth = 64});
+    s::ReadOptions shallow;
+    shallow.maxDepth = 64;
+    s::Result r = s::Read(chain, doc, shallow);
     EXPECT_FALSE(r);
     EXPECT_NE(r.error.find("nested too deeply"), std::string::npos) << r.error;
 }
@@ -259,7 +261,9 @@ TEST(FieldRegistry, StrictRefCheckFindsRefsOutsidePointerFields) {
     Json j = Parse(R"({"labels":[{"text":"a","extra":{"$ref":5}}]})");
     Doc doc;
     EXPECT_TRUE(s::Read(j, doc));
-    s::Result r = s::Read(j, doc, {.assets = {}, .maxDepth = 128, .requireAllRefsResolve = true});
+    s::ReadOptions strict;
+    strict.requireAllRefsResolve = true;
+    s::Result r = s::Read(j, doc, strict);
     EXPECT_FALSE(r);
     EXPECT_NE(r.error.find("\"$ref\" 5 does not resolve"), std::string::npos);
 }

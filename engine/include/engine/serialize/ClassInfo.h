@@ -98,9 +98,9 @@ class ReadContext {
     explicit ReadContext(const Json& root, int maxDepth = 128);
 
     AssetResolver assets;
-    // Hook for references to non-shared objects (e.g. game objects of a template):
-    // returns true when it handled `value`, filling `out`.
-    std::function<bool(const Json& value, std::type_index type, void* out)> objectRefs;
+    // Resolves {"$ref": id} to an object that is not a shared field object (the objects and
+    // components of a template): returns it as engine::Object*, or null when the id names none.
+    std::function<void*(const Json& ref)> objectRefs;
 
     [[noreturn]] void Fail(std::string_view problem) const;
     [[nodiscard]] std::string path() const;

@@ -23,7 +23,9 @@ struct Codec;
 // An asset type (mesh, texture, ...) is referenced as {"$asset": name} instead of being
 // written inline. Specialise to true for such a type.
 template <class T>
-struct IsAsset : std::false_type {};
+    struct IsAsset : std::bool_constant < requires {
+    typename T::IsBundleAsset;
+} > {};
 
 template <>
 struct Codec<bool> {
@@ -141,11 +143,11 @@ struct Codec<std::vector<T>> {
     }
 };
 
-template <class T>
-struct Codec<std::map<std::string, T>> {
-    static void Read(const Json& j, std::map<std::string, T>& out, ReadContext& ctx) {
+template <class T, class Less>
+struct Codec<std::map<std::string, T, Less>> {
+    static void Read(const Json& j, std::map<std::string, T, Less>& out, ReadContext& ctx) {
         if (!j.is_object()) ctx.Fail("expected an object");
-        std::map<std::string, T> result;
+        std::map<std::string, T, Less> result;
         for (auto it = j.begin(); it != j.end(); ++it) {
             ReadContext::Scope scope(ctx, "." + it.key());
             T item{};
@@ -154,7 +156,7 @@ struct Codec<std::map<std::string, T>> {
         }
         out = std::move(result);
     }
-    static Json Write(const std::map<std::string, T>& v, WriteContext& ctx) {
+    static Json Write(const std::map<std::string, T, Less>& v, WriteContext& ctx) {
         Json obj = Json::object();
         for (const auto& [k, item] : v)
             obj[k] = Codec<T>::Write(item, ctx);
@@ -243,7 +245,12 @@ struct Codec<std::shared_ptr<T>> {
     static Json Write(const std::shared_ptr<T>& v, WriteContext& ctx) {
         if (!v) return nullptr;
         if constexpr (IsAsset<T>::value) {
-            std::string name = ctx.assetNames ? ctx.assetNames(v.get(), typeid(T)) : "";
+            std::string name;
+            if (ctx.assetNames) {
+                name = ctx.assetNames(v.get(), typeid(T));
+            } else if constexpr (requires { v->name; }) {
+                name = v->name;
+            }
             if (name.empty()) ctx.Fail("asset has no name to reference");
             return Json{{"$asset", name}};
         } else {

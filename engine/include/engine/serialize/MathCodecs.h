@@ -1,6 +1,7 @@
 #pragma once
 // Engine math types as JSON objects with one key per component; missing components keep their
 // defaults (zero, w = 1).
+#include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -54,6 +55,21 @@ struct Codec<Quaternion> {
     }
     static Json Write(const Quaternion& q, WriteContext&) {
         return Json{{"x", q.x}, {"y", q.y}, {"z", q.z}, {"w", q.w}};
+    }
+};
+
+// Colours: {"r","g","b","a"} with channels 0..1; a missing alpha is opaque.
+template <>
+struct Codec<Color> {
+    static void Read(const Json& j, Color& c, ReadContext& ctx) {
+        detail::RequireObject(j, ctx);
+        detail::ReadComponent(j, "r", c.r, ctx);
+        detail::ReadComponent(j, "g", c.g, ctx);
+        detail::ReadComponent(j, "b", c.b, ctx);
+        detail::ReadComponent(j, "a", c.a, ctx);
+    }
+    static Json Write(const Color& c, WriteContext&) {
+        return Json{{"r", c.r}, {"g", c.g}, {"b", c.b}, {"a", c.a}};
     }
 };
 

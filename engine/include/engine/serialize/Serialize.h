@@ -50,6 +50,7 @@ struct [[nodiscard]] Result {
 
 struct ReadOptions {
     AssetResolver assets;
+    std::function<void*(const Json& ref)> objectRefs;  // see ReadContext::objectRefs
     int maxDepth = 128;  // nesting of objects and arrays below the root
     // Also fail when a {"$ref"} anywhere in the document (even where no pointer field reads
     // it) names no "$id"; for bundle validation.
@@ -70,6 +71,7 @@ Result Read(const Json& j, T& out, const ReadOptions& options = {}) {
     try {
         ReadContext ctx(j, options.maxDepth);
         ctx.assets = options.assets;
+        ctx.objectRefs = options.objectRefs;
         T value{};
         Codec<T>::Read(j, value, ctx);
         if (options.requireAllRefsResolve) ctx.CheckAllRefsResolve();
@@ -87,6 +89,7 @@ Result ReadInto(const Json& j, T& object, const ReadOptions& options = {}) {
     try {
         ReadContext ctx(j, options.maxDepth);
         ctx.assets = options.assets;
+        ctx.objectRefs = options.objectRefs;
         Codec<T>::Read(j, object, ctx);
         if (options.requireAllRefsResolve) ctx.CheckAllRefsResolve();
         return {};
@@ -94,6 +97,11 @@ Result ReadInto(const Json& j, T& object, const ReadOptions& options = {}) {
         return detail::Failure(e);
     }
 }
+
+// Reads a shared object whose class is `expected` or, by its "$type", a class derived from it;
+// `out` holds the most-derived object and `outClass` its class.
+Result ReadDynamic(const Json& j, const ClassInfo& expected, std::shared_ptr<void>& out,
+                   const ClassInfo*& outClass, const ReadOptions& options = {});
 
 template <class T>
 Result Write(const T& value, Json& out, const WriteOptions& options = {}) {
@@ -111,5 +119,7 @@ Result Write(const T& value, Json& out, const WriteOptions& options = {}) {
 
 // Parses text as JSON, refusing nesting deeper than `maxDepth` before the parser sees it.
 Result ParseJson(std::string_view text, Json& out, int maxDepth = 256);
+// The depth check of ParseJson alone, for JSON another parser will read.
+[[nodiscard]] bool JsonNestingWithin(std::string_view text, int maxDepth);
 
 }  // namespace engine::serialize

@@ -1,0 +1,32 @@
+# Fuzzing the content-bundle loader (included from tests/fuzz/CMakeLists.txt).
+#
+# - fuzz_bundle_replay: the target with a plain driver, built by the project's compiler; ctest
+#   runs the seeds and the kept regression inputs once each.
+# - fuzz_bundle_loader: the same target with libFuzzer, built by clang in a build of its own
+#   (tests/fuzz/bundle/CMakeLists.txt, with the engine instrumented); ctest gives it a few
+#   seconds. Longer runs:
+#   build/fuzz-bundle-clang/fuzz_bundle_loader -max_total_time=600 CORPUS tests/fuzz/bundle/seeds
+set(bundle_fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz/bundle)
+add_executable(fuzz_bundle_replay ${bundle_fuzz}/fuzz_bundle_loader.cpp
+               ${bundle_fuzz}/ReplayBundles.cpp)
+target_link_libraries(fuzz_bundle_replay PRIVATE velmora_engine velmora_modules)
+add_test(NAME fuzz.bundle.replay
+         COMMAND fuzz_bundle_replay ${bundle_fuzz}/seeds ${bundle_fuzz}/regressions)
+
+find_program(VELMORA_CLANG NAMES clang clang-14)
+if(have_libfuzzer AND VELMORA_CLANG)
+  include(ExternalProject)
+  set(bundle_fuzz_build ${CMAKE_BINARY_DIR}/fuzz-bundle-clang)
+  ExternalProject_Add(fuzz_bundle_clang
+    SOURCE_DIR ${bundle_fuzz}
+    BINARY_DIR ${bundle_fuzz_build}
+    CMAKE_ARGS -DCMAKE_C_COMPILER=${VELMORA_CLANG} -DCMAKE_CXX_COMPILER=${CLANGXX_PROGRAM}
+               -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    CMAKE_GENERATOR Ninja
+    BUILD_COMMAND ${CMAKE_COMMAND} --build ${bundle_fuzz_build} -j 2
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON)
+  add_test(NAME fuzz.bundle.libfuzzer
+           COMMAND bash ${bundle_fuzz}/smoke.sh ${bundle_fuzz_build}/fuzz_bundle_loader
+                   ${bundle_fuzz} ${CMAKE_BINARY_DIR}/fuzz-bundle-artifacts 5)
+endif()

@@ -1,0 +1,21 @@
+#pragma once
+// Writes ZIP archives (bundles) through libzip. The file appears only once it is complete:
+// the archive is written beside it and renamed into place, so a failure leaves no file.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct ZipWriterEntry {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+    bool compress = false;  // deflate; stored otherwise
+};
+
+bool WriteZipFile(const std::string& path, const std::vector<ZipWriterEntry>& entries,
+                  std::string& error);
+bool WriteZipMemory(const std::vector<ZipWriterEntry>& entries, std::vector<std::uint8_t>& out,
+                    std::string& error);
+
+}  // namespace engine

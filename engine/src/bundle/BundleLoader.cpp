@@ -1,0 +1,274 @@
+#include "bundle/BundleLoader.h"
+
+#include <algorithm>
+#include <set>
+
+#include "bundle/BundleEntry.h"
+#include "bundle/ManifestCheck.h"
+#include "engine/AnimatorController.h"
+#include "engine/AudioClip.h"
+#include "engine/Material.h"
+#include "engine/PostProcessProfile.h"
+#include "engine/TemplateReader.h"
+#include "engine/TextAsset.h"
+#include "engine/Texture2D.h"
+#include "engine/serialize/Serialize.h"
+
+namespace engine::bundle {
+
+namespace {
+constexpr const char* kManifest = "manifest.json";
+}
+
+BundleLoader::BundleLoader(Source source, std::string label, AssetBundleLimits limits)
+    : source_(std::move(source)), label_(std::move(label)), limits_(limits) {}
+
+BundleLoader::~BundleLoader() = default;
+
+float BundleLoader::progress() const {
+    if (state_ == State::Done || state_ == State::Failed) return 1.0f;
+    return std::min(0.99f, static_cast<float>(static_cast<double>(doneBytes_) / totalBytes_));
+}
+
+bool BundleLoader::Fail(std::string reason) {
+    error_ = std::move(reason);
+    state_ = State::Failed;
+    stream_.Close();
+    zip_.reset();
+    bundle_.reset();
+    return true;
+}
+
+bool BundleLoader::Step(std::chrono::steady_clock::duration budget, std::uint64_t maxBytes) {
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    const std::uint64_t startBytes = doneBytes_;
+    do {
+        switch (state_) {
+            case State::Open:
+                if (!DoOpen()) return true;
+                break;
+            case State::Manifest:
+                if (!DoManifest()) return true;
+                break;
+            case State::Assets:
+                if (!DoAssetWork()) return true;
+                break;
+            case State::Done:
+            case State::Failed:
+                return true;
+        }
+    } while (!finished() && std::chrono::steady_clock::now() < deadline &&
+             doneBytes_ - startBytes < maxBytes);
+    return finished();
+}
+
+bool BundleLoader::DoOpen() {
+    std::string err;
+    if (!source_.path.empty()) {
+        zip_ = ZipReader::OpenFile(source_.path, limits_, err);
+    } else if (!source_.owned.empty()) {
+        zip_ = ZipReader::OpenMemory(source_.owned.data(), source_.owned.size(), limits_, err);
+    } else if (!source_.view.empty()) {
+        zip_ = ZipReader::OpenMemory(source_.view.data(), source_.view.size(), limits_, err);
+    } else {
+        err = "no data";
+    }
+    if (!zip_) return !Fail(err);
+    state_ = State::Manifest;
+    return true;
+}
+
+bool BundleLoader::DoManifest() {
+    const ZipReader::Entry* entry = zip_->Find(kManifest);
+    if (!entry) return !Fail("no manifest.json in the archive");
+    if (entry->size > limits_.maxJsonBytes) return !Fail("manifest.json is too large");
+    std::vector<std::uint8_t> bytes;
+    std::string err;
+    if (!zip_->ReadAll(*entry, bytes, err)) return !Fail("manifest.json: " + err);
+    serialize::Json manifest;
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (auto r = serialize::ParseJson(text, manifest, limits_.maxJsonDepth); !r)
+        return !Fail("manifest.json: " + r.error);
+
+    std::vector<ManifestAsset> assets;
+    if (std::string problem = CheckManifest(manifest, assets); !problem.empty())
+        return !Fail("manifest.json: " + problem);
+
+    totalBytes_ = 1 + entry->size;
+    doneBytes_ = entry->size;
+    for (std::size_t i = 0; i < assets.size(); ++i) {
+        ManifestAsset& a = assets[i];
+        Item item;
+        item.name = a.name;
+        item.type = a.type;
+        item.path = a.path;
+        item.primitive = a.primitive;
+        item.phase = a.phase;
+        item.jsonClass = a.jsonClass;
+        if (!a.path.empty()) {
+            item.entry = zip_->Find(a.path);
+            if (!item.entry || a.path.back() == '/')
+                return !Fail("manifest.json: assets[" + std::to_string(i) + "].path: \"" + a.path +
+                             "\" is not in the archive");
+            if (a.path == kManifest)
+                return !Fail("manifest.json: assets[" + std::to_string(i) +
+                             "].path: the manifest is not an asset");
+            totalBytes_ += item.entry->size;
+        }
+        items_.push_back(std::move(item));
+    }
+    // Later phases refer to earlier ones ({"$asset": name}); the order within a phase is the
+    // manifest's.
+    std::stable_sort(items_.begin(), items_.end(),
+                     [](const Item& a, const Item& b) { return a.phase < b.phase; });
+    bundle_.reset(new AssetBundle());
+    bundle_->source_ = label_;
+    for (const ManifestAsset& a : assets) {
+        const ZipReader::Entry* e = a.path.empty() ? nullptr : zip_->Find(a.path);
+        bundle_->infos_.push_back({a.name, a.type, a.path, e ? e->size : 0});
+    }
+    state_ = State::Assets;
+    return true;
+}
+
+bool BundleLoader::DoAssetWork() {
+    if (next_ >= items_.size()) {
+        zip_.reset();  // everything is in memory now; keep no file open
+        state_ = State::Done;
+        return true;
+    }
+    const Item& item = items_[next_];
+    std::string err;
+    if (item.entry) {
+        if (!streaming_) {
+            if (item.jsonClass || item.phase > 0) {
+                if (item.entry->size > limits_.maxJsonBytes)
+                    return !Fail(item.name + " (" + item.path + "): JSON asset is too large");
+            }
+            buffer_.clear();
+            buffer_.reserve(static_cast<std::size_t>(item.entry->size));
+            if (!stream_.Open(*zip_, *item.entry, err))
+                return !Fail(item.name + " (" + item.path + "): " + err);
+            streaming_ = true;
+        }
+        std::size_t before = buffer_.size();
+        if (!stream_.ReadSome(buffer_, static_cast<std::size_t>(limits_.readChunkBytes), err))
+            return !Fail(item.name + " (" + item.path + "): " + err);
+        doneBytes_ += buffer_.size() - before;
+        if (!stream_.finished()) return true;
+        stream_.Close();
+        streaming_ = false;
+    } else {
+        buffer_.clear();
+    }
+    if (!Decode(item, buffer_)) return false;
+    std::vector<std::uint8_t>().swap(buffer_);
+    ++next_;
+    return true;
+}
+
+std::shared_ptr<void> BundleLoader::Resolve(std::string_view name, std::type_index type) const {
+    if (!bundle_) return nullptr;
+    const AssetBundle::Entry* e = bundle_->Find(name);
+    return e ? AssetBundle::As(*e, type) : nullptr;
+}
+
+bool BundleLoader::Decode(const Item& item, std::vector<std::uint8_t>& bytes) {
+    const std::string where = item.name + (item.path.empty() ? "" : " (" + item.path + ")");
+    std::string err;
+    auto entry = std::make_unique<AssetBundle::Entry>();
+    entry->name = item.name;
+    auto keep = [&](std::shared_ptr<Asset> asset, std::type_index type) {
+        asset->name = item.name;
+        entry->object = asset;
+        entry->asset = std::move(asset);
+        entry->type = type;
+    };
+    if (item.type == "Texture2D") {
+        auto tex = Texture2D::Decode(bytes, limits_.maxTextureDimension, err);
+        if (!tex) return !Fail(where + ": " + err);
+        keep(tex, typeid(Texture2D));
+    } else if (item.type == "Mesh") {
+        auto mesh = item.primitive ? Mesh::CreatePrimitive(*item.primitive)
+                                   : Mesh::FromGlb(bytes, limits_.maxMeshVertices, err);
+        if (!mesh) return !Fail(where + ": " + err);
+        keep(mesh, typeid(Mesh));
+    } else if (item.type == "AudioClip") {
+        auto clip = AudioClip::FromWav(bytes, err);
+        if (!clip) return !Fail(where + ": " + err);
+        keep(clip, typeid(AudioClip));
+    } else if (item.type == "TextAsset") {
+        auto text = std::make_shared<TextAsset>();
+        text->bytes = std::move(bytes);
+        keep(text, typeid(TextAsset));
+    } else {
+        if (!DecodeJson(item, bytes)) return false;
+        return true;
+    }
+    bundle_->Add(std::move(entry));
+    return true;
+}
+
+bool BundleLoader::DecodeJson(const Item& item, std::vector<std::uint8_t>& bytes) {
+    const std::string where = item.name + " (" + item.path + ")";
+    serialize::Json json;
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (auto r = serialize::ParseJson(text, json, limits_.maxJsonDepth); !r)
+        return !Fail(where + ": " + r.error);
+    serialize::ReadOptions options;
+    options.maxDepth = limits_.maxJsonDepth;
+    options.requireAllRefsResolve = true;
+    options.assets = [this](std::string_view n, std::type_index t) { return Resolve(n, t); };
+
+    auto entry = std::make_unique<AssetBundle::Entry>();
+    entry->name = item.name;
+    if (item.type == "Material") {
+        auto material = std::make_shared<Material>();
+        if (auto r = serialize::ReadInto(json, *material, options); !r)
+            return !Fail(where + ": " + r.error);
+        material->name = item.name;
+        entry->object = material;
+        entry->asset = material;
+        entry->type = typeid(Material);
+    } else if (item.type == "AnimatorController") {
+        auto controller = std::make_shared<AnimatorController>();
+        if (auto r = serialize::ReadInto(json, *controller, options); !r)
+            return !Fail(where + ": " + r.error);
+        if (std::string problem = controller->Validate(); !problem.empty())
+            return !Fail(where + ": " + problem);
+        controller->name = item.name;
+        entry->object = controller;
+        entry->asset = controller;
+        entry->type = typeid(AnimatorController);
+    } else if (item.type == "PostProcessProfile") {
+        auto profile = std::make_shared<PostProcessProfile>();
+        if (auto r = serialize::ReadInto(json, *profile, options); !r)
+            return !Fail(where + ": " + r.error);
+        profile->name = item.name;
+        entry->object = profile;
+        entry->asset = profile;
+        entry->type = typeid(PostProcessProfile);
+    } else if (item.type == "GameObject") {
+        std::string err;
+        std::unique_ptr<GameObject> root = ReadTemplate(json, options, err);
+        if (!root) return !Fail(where + ": " + err);
+        std::shared_ptr<GameObject> shared(std::move(root));
+        entry->object = shared;
+        entry->templateRoot = shared;
+        entry->type = typeid(GameObject);
+    } else if (item.jsonClass) {
+        std::shared_ptr<void> object;
+        const serialize::ClassInfo* cls = nullptr;
+        if (auto r = serialize::ReadDynamic(json, *item.jsonClass, object, cls, options); !r)
+            return !Fail(where + ": " + r.error);
+        entry->object = std::move(object);
+        entry->type = cls->type;
+        entry->info = cls;
+    } else {
+        return !Fail(where + ": unknown asset type \"" + item.type + "\"");
+    }
+    bundle_->Add(std::move(entry));
+    return true;
+}
+
+}  // namespace engine::bundle

@@ -1,0 +1,22 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Mesh.h"
+#include "engine/serialize/ClassInfo.h"
+
+namespace engine::bundle {
+
+struct ManifestAsset {
+    std::string name, type, path;
+    std::optional<PrimitiveType> primitive;
+    const serialize::ClassInfo* jsonClass = nullptr;  // registered classes read from JSON
+    int phase = 0;  // load order: files, then assets made of assets, then descriptors, templates
+};
+
+// Checks manifest.json; returns the problem ("assets[2].path: ...") or empty.
+std::string CheckManifest(const serialize::Json& manifest, std::vector<ManifestAsset>& out);
+
+}  // namespace engine::bundle

@@ -1,0 +1,40 @@
+#pragma once
+// Video, live stream and hologram modules.
+#include <memory>
+#include <string>
+
+#include "engine/TextAsset.h"
+#include "modules/ExperienceModule.h"
+
+namespace engine::serialize {
+template <class T>
+class FieldList;
+}
+
+namespace velmora {
+
+class VideoModule : public ExperienceModule {
+  public:
+    std::string videoRenderer;
+    std::string propertySlug;
+    std::string url;
+    std::shared_ptr<engine::TextAsset> videoFile;  // a video embedded as raw bytes
+    bool loop = false;
+    bool autoPlay = true;
+    bool overrideMaterial = true;
+    static void Fields(engine::serialize::FieldList<VideoModule>& f);
+};
+
+class LiveStreamModule : public ExperienceModule {
+  public:
+    std::string videoScreenName;
+    static void Fields(engine::serialize::FieldList<LiveStreamModule>& f);
+};
+
+class HologramModule : public ExperienceModule {
+  public:
+    std::string hologramObject;
+    static void Fields(engine::serialize::FieldList<HologramModule>& f);
+};
+
+}  // namespace velmora

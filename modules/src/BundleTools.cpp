@@ -1,0 +1,198 @@
+#include "modules/BundleTools.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/GameObject.h"
+#include "engine/ZipWriter.h"
+#include "engine/serialize/Serialize.h"
+#include "modules/ExperienceInfo.h"
+
+namespace velmora {
+
+namespace fs = std::filesystem;
+using engine::serialize::Json;
+
+namespace {
+
+bool ReadFile(const fs::path& path, std::vector<std::uint8_t>& out, std::string& error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        error = "cannot read";
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// Pictures and glTF binaries are compressed already; everything else is deflated.
+bool Compressible(const std::string& type, const std::string& path) {
+    if (type == "Texture2D") return false;
+    return !(path.size() > 4 && path.compare(path.size() - 4, 4, ".glb") == 0);
+}
+
+const char* ARTypeName(ExperienceInfo::ARType v) {
+    switch (v) {
+        case ExperienceInfo::ARType::SLAM:
+            return "SLAM";
+        case ExperienceInfo::ARType::imageTracking:
+            return "imageTracking";
+        case ExperienceInfo::ARType::objectTracking:
+            return "objectTracking";
+    }
+    return "?";
+}
+const char* OrientationName(ExperienceInfo::Orientation v) {
+    switch (v) {
+        case ExperienceInfo::Orientation::auto_:
+            return "auto";
+        case ExperienceInfo::Orientation::portrait:
+            return "portrait";
+        case ExperienceInfo::Orientation::landscape:
+            return "landscape";
+    }
+    return "?";
+}
+const char* SurfacesName(ExperienceInfo::SlamSurfaces v) {
+    switch (v) {
+        case ExperienceInfo::SlamSurfaces::horizontal:
+            return "horizontal";
+        case ExperienceInfo::SlamSurfaces::vertical:
+            return "vertical";
+        case ExperienceInfo::SlamSurfaces::horizontalAndVertical:
+            return "horizontalAndVertical";
+    }
+    return "?";
+}
+
+}  // namespace
+
+bool PackBundle(const std::string& folder, const std::string& outFile, std::string& error) {
+    RegisterModuleTypes();
+    const fs::path root(folder);
+    const fs::path manifestPath = root / "manifest.json";
+    std::vector<std::uint8_t> manifestBytes;
+    if (!fs::is_regular_file(manifestPath) || !ReadFile(manifestPath, manifestBytes, error)) {
+        error = manifestPath.string() + ": not found";
+        return false;
+    }
+    Json manifest;
+    std::string_view text(reinterpret_cast<const char*>(manifestBytes.data()),
+                          manifestBytes.size());
+    if (auto r = engine::serialize::ParseJson(text, manifest); !r) {
+        error = "manifest.json: " + r.error;
+        return false;
+    }
+    if (!manifest.is_object() || !manifest.contains("assets") || !manifest["assets"].is_array()) {
+        error = "manifest.json: assets: must be an array";
+        return false;
+    }
+
+    std::vector<engine::ZipWriterEntry> entries;
+    entries.push_back({"manifest.json", manifestBytes, true});
+    std::set<std::string> packed;
+    bool hasData = false, hasAnchor = false;
+    const Json& assets = manifest["assets"];
+    for (std::size_t i = 0; i < assets.size(); ++i) {
+        const Json& a = assets[i];
+        const std::string at = "manifest.json: assets[" + std::to_string(i) + "]";
+        if (!a.is_object()) {
+            error = at + ": expected an object";
+            return false;
+        }
+        std::string name = a.value("name", std::string());
+        std::string type = a.value("type", std::string());
+        if (name == "Data") hasData = type == "ExperienceInfo";
+        if (name == "AnchorForAR") hasAnchor = type == "GameObject";
+        if (!a.contains("path")) continue;  // built-in meshes; the loader checks the rest
+        if (!a["path"].is_string()) {
+            error = at + ".path: must be a string";
+            return false;
+        }
+        std::string path = a["path"].get<std::string>();
+        if (std::string problem = engine::AssetBundle::CheckAssetPath(path); !problem.empty()) {
+            error = at + ".path: \"" + path + "\" " + problem;
+            return false;
+        }
+        if (!packed.insert(path).second) continue;
+        const fs::path file = root / path;
+        std::vector<std::uint8_t> bytes;
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec) || !ReadFile(file, bytes, error)) {
+            error = at + ".path: file \"" + path + "\" does not exist in " + folder;
+            return false;
+        }
+        entries.push_back({path, std::move(bytes), Compressible(type, path)});
+    }
+    if (!hasData) {
+        error = "manifest.json: no asset \"Data\" of type \"ExperienceInfo\"";
+        return false;
+    }
+    if (!hasAnchor) {
+        error = "manifest.json: no asset \"AnchorForAR\" of type \"GameObject\"";
+        return false;
+    }
+
+    std::vector<std::uint8_t> zip;
+    if (!engine::WriteZipMemory(entries, zip, error)) return false;
+    // The player's own loader is the validator: what passes here loads on a device.
+    auto bundle = engine::AssetBundle::TryLoadFromMemory(zip, error);
+    if (!bundle) return false;
+    if (!bundle->LoadAsset<ExperienceInfo>("Data") ||
+        !bundle->LoadAsset<engine::GameObject>("AnchorForAR")) {
+        error = "the bundle's \"Data\" or \"AnchorForAR\" does not load";
+        return false;
+    }
+    bundle->Unload(true);
+
+    return engine::WriteZipFile(outFile, entries, error);
+}
+
+std::string DescribeBundle(const engine::AssetBundle& bundle, std::string& error) {
+    auto info = bundle.LoadAsset<ExperienceInfo>("Data");
+    if (!info) {
+        error = "no \"Data\" descriptor of type ExperienceInfo";
+        return {};
+    }
+    std::ostringstream out;
+    out << "bundle: " << bundle.source() << "\n";
+    out << "assets:\n";
+    for (const auto& a : bundle.assets()) {
+        out << "  " << a.name << " (" << a.type << ")";
+        if (!a.path.empty()) out << " " << a.path << ", " << a.size << " bytes";
+        out << "\n";
+    }
+    Json fields;
+    if (auto r = engine::serialize::Write(*info, fields); !r) {
+        error = r.error;
+        return {};
+    }
+    out << "descriptor:\n";
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "modules") continue;
+        out << "  " << key << ": ";
+        if (key == "arType")
+            out << ARTypeName(info->arType) << " (" << it.value().dump() << ")";
+        else if (key == "orientation")
+            out << OrientationName(info->orientation) << " (" << it.value().dump() << ")";
+        else if (key == "slamSurfaces")
+            out << SurfacesName(info->slamSurfaces) << " (" << it.value().dump() << ")";
+        else
+            out << it.value().dump();
+        out << "\n";
+    }
+    const Json& modules = fields["modules"];
+    out << "modules (" << modules.size() << "):\n";
+    for (std::size_t i = 0; i < modules.size(); ++i) {
+        Json m = modules[i];
+        std::string type = m.is_object() ? m.value("$type", std::string("?")) : "?";
+        if (m.is_object()) m.erase("$type");
+        out << "  " << i << ": " << type << " " << m.dump() << "\n";
+    }
+    return out.str();
+}
+
+}  // namespace velmora

@@ -1,0 +1,76 @@
+// Fuzz target: the bundle loader over arbitrary bytes. Inputs starting with "P" (as ZIP files
+// do) are loaded as they are; any other input is a list of entries that is zipped first, so
+// mutations reach the manifest, JSON and file decoders past the archive's CRC checks:
+//   'E' then repeated { name length (1 byte), name, data length (2 bytes LE), data }.
+// A loaded bundle's descriptor is also written back and read again.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/AssetBundle.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/TemplateReader.h"
+#include "engine/ZipWriter.h"
+#include "engine/serialize/Serialize.h"
+#include "modules/ExperienceInfo.h"
+
+namespace {
+
+std::vector<std::uint8_t> ZipEntries(const std::uint8_t* data, std::size_t size) {
+    std::vector<engine::ZipWriterEntry> entries;
+    std::size_t at = 1;
+    while (at < size && entries.size() < 64) {
+        std::size_t nameLen = data[at++];
+        if (at + nameLen + 2 > size) break;
+        std::string name(reinterpret_cast<const char*>(data + at), nameLen);
+        at += nameLen;
+        std::size_t len = data[at] | (data[at + 1] << 8);
+        at += 2;
+        len = std::min(len, size - at);
+        engine::ZipWriterEntry e;
+        e.name = name.empty() ? "_" : name;
+        e.bytes.assign(data + at, data + at + len);
+        e.compress = (nameLen & 1) != 0;
+        at += len;
+        entries.push_back(std::move(e));
+    }
+    std::vector<std::uint8_t> zip;
+    std::string error;
+    if (!engine::WriteZipMemory(entries, zip, error)) zip.clear();
+    return zip;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool ready = [] {
+        velmora::RegisterModuleTypes();
+        engine::RegisterEngineComponents();
+        return true;
+    }();
+    (void)ready;
+    engine::AssetBundleLimits limits;
+    limits.maxEntryBytes = 64u << 20;  // keep single runs within the fuzzer's memory limit
+    limits.maxTotalBytes = 256u << 20;
+    std::vector<std::uint8_t> zipped;
+    if (size > 0 && data[0] != 'P') {
+        zipped = ZipEntries(data, size);
+        data = zipped.data();
+        size = zipped.size();
+    }
+    std::string error;
+    auto bundle = engine::AssetBundle::TryLoadFromMemory(std::span(data, size), error, limits);
+    if (!bundle) return 0;
+    if (auto info = bundle->LoadAsset<velmora::ExperienceInfo>("Data")) {
+        engine::serialize::Json out;
+        (void)engine::serialize::Write(*info, out);
+        velmora::ExperienceInfo again;
+        (void)engine::serialize::Read(out, again);
+    }
+    bundle->Unload(true);
+    return 0;
+}

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/AssetBundle.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Material.h"
+#include "engine/MeshFilter.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Transform.h"
+#include "modules/BundleTools.h"
+#include "modules/ExperienceInfo.h"
+#include "modules/InputOutputModule.h"
+#include "modules/ManipulationModules.h"
+#include "support/TempDir.h"
+
+using namespace velmora;
+
+namespace {
+std::string SampleDir() {
+    const char* src = std::getenv("VELMORA_SOURCE_DIR");
+    return std::string(src ? src : ".") + "/demo/experiences/rotating-cube";
+}
+}  // namespace
+
+TEST(SampleBundle, PacksLoadsAndInstantiates) {
+    testsupport::TempDir dir;
+    std::string out = (dir.path() / "cube.zorv").string();
+    std::string error;
+    ASSERT_TRUE(PackBundle(SampleDir(), out, error)) << error;
+    auto bundle = engine::AssetBundle::TryLoadFromFile(out, error);
+    ASSERT_TRUE(bundle) << error;
+
+    auto info = bundle->LoadAsset<ExperienceInfo>("Data");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->arType, ExperienceInfo::ARType::SLAM);
+    ASSERT_EQ(info->modules.size(), 2u);
+    auto* rotator = dynamic_cast<RotatorModule*>(info->modules[0].get());
+    ASSERT_TRUE(rotator);
+    EXPECT_EQ(rotator->targetName, "Cube");
+    EXPECT_FLOAT_EQ(rotator->yRotationSpeed, 45);
+    auto* io = dynamic_cast<InputOutputModule*>(info->modules[1].get());
+    ASSERT_TRUE(io);
+    ASSERT_EQ(io->inputOutputSets.size(), 1u);
+    EXPECT_TRUE(dynamic_cast<TouchObjectInputSubModule*>(io->inputOutputSets[0].input.get()));
+    EXPECT_TRUE(dynamic_cast<ToggleEnabledOutputSubmodule*>(io->inputOutputSets[0].output.get()));
+
+    engine::Engine eng;
+    eng.RegisterScene(0, "view", [](engine::Scene&) {});
+    eng.Start();
+    auto anchor = bundle->LoadAsset<engine::GameObject>("AnchorForAR");
+    ASSERT_TRUE(anchor);
+    engine::GameObject* a = engine::Instantiate(*anchor);
+    engine::GameObject* b = engine::Instantiate(*anchor);
+    engine::Transform* glowA = a->transform()->Find("Cube/Glow");
+    engine::Transform* glowB = b->transform()->Find("Cube/Glow");
+    ASSERT_TRUE(glowA && glowB);
+    EXPECT_FALSE(glowA->gameObject()->activeSelf());
+    auto* rendererA = glowA->gameObject()->GetComponent<engine::MeshRenderer>();
+    auto* rendererB = glowB->gameObject()->GetComponent<engine::MeshRenderer>();
+    EXPECT_EQ(rendererA->probeAnchor.get(), a->transform()->Find("Cube"));
+    EXPECT_EQ(rendererB->probeAnchor.get(), b->transform()->Find("Cube"));
+    auto* cube = a->transform()->Find("Cube")->gameObject();
+    EXPECT_EQ(cube->GetComponent<engine::MeshFilter>()->sharedMesh,
+              bundle->LoadAsset<engine::Mesh>("Cube"));
+    auto material = cube->GetComponent<engine::MeshRenderer>()->sharedMaterial();
+    ASSERT_TRUE(material);
+    EXPECT_EQ(material->GetTexture("_MainTex")->width(), 8);
+}

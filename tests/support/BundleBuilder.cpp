@@ -1,0 +1,201 @@
+#include "support/BundleBuilder.h"
+
+#include <stb/stb_image_write.h>
+
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+#include "engine/Texture2D.h"
+
+namespace testsupport {
+
+using engine::serialize::Json;
+
+Bytes ToBytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes PngBytes(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    engine::Texture2D tex(w, h);
+    auto& px = tex.pixels();
+    for (std::size_t i = 0; i < px.size(); i += 4) {
+        px[i] = r;
+        px[i + 1] = g;
+        px[i + 2] = b;
+        px[i + 3] = 255;
+    }
+    return tex.EncodeToPNG();
+}
+
+Bytes JpegBytes(int w, int h) {
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3, 128);
+    Bytes out;
+    stbi_write_jpg_to_func(
+        [](void* ctx, void* data, int size) {
+            auto* v = static_cast<Bytes*>(ctx);
+            auto* p = static_cast<std::uint8_t*>(data);
+            v->insert(v->end(), p, p + size);
+        },
+        &out, w, h, 3, rgb.data(), 90);
+    return out;
+}
+
+namespace {
+void Le16(Bytes& b, std::uint16_t v) {
+    b.push_back(v & 0xFF);
+    b.push_back(v >> 8);
+}
+void Le32(Bytes& b, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b.push_back((v >> (8 * i)) & 0xFF);
+}
+void Tag(Bytes& b, const char* t) {
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<std::uint8_t>(t[i]));
+}
+}  // namespace
+
+Bytes WavBytes(int channels, int rate, int frames) {
+    Bytes b;
+    std::uint32_t data = static_cast<std::uint32_t>(frames * channels * 2);
+    Tag(b, "RIFF");
+    Le32(b, 36 + data);
+    Tag(b, "WAVE");
+    Tag(b, "fmt ");
+    Le32(b, 16);
+    Le16(b, 1);
+    Le16(b, static_cast<std::uint16_t>(channels));
+    Le32(b, static_cast<std::uint32_t>(rate));
+    Le32(b, static_cast<std::uint32_t>(rate * channels * 2));
+    Le16(b, static_cast<std::uint16_t>(channels * 2));
+    Le16(b, 16);
+    Tag(b, "data");
+    Le32(b, data);
+    b.resize(b.size() + data, 0);
+    return b;
+}
+
+Bytes GlbTriangle() {
+    Bytes bin;
+    const float pos[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    bin.resize(36);
+    std::memcpy(bin.data(), pos, 36);
+    Le16(bin, 0);
+    Le16(bin, 1);
+    Le16(bin, 2);
+    while (bin.size() % 4)
+        bin.push_back(0);
+    Json j = {
+        {"asset", {{"version", "2.0"}}},
+        {"buffers", {{{"byteLength", 42}}}},
+        {"bufferViews",
+         {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}},
+          {{"buffer", 0}, {"byteOffset", 36}, {"byteLength", 6}}}},
+        {"accessors",
+         {{{"bufferView", 0},
+           {"componentType", 5126},
+           {"count", 3},
+           {"type", "VEC3"},
+           {"min", {0, 0, 0}},
+           {"max", {1, 1, 0}}},
+          {{"bufferView", 1}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}}}},
+        {"meshes",
+         {{{"name", "Tri"},
+           {"primitives", {{{"attributes", {{"POSITION", 0}}}, {"indices", 1}}}}}}},
+    };
+    std::string text = j.dump();
+    while (text.size() % 4)
+        text.push_back(' ');
+    Bytes b;
+    Tag(b, "glTF");
+    Le32(b, 2);
+    Le32(b, static_cast<std::uint32_t>(12 + 8 + text.size() + 8 + bin.size()));
+    Le32(b, static_cast<std::uint32_t>(text.size()));
+    Tag(b, "JSON");
+    for (char c : text)
+        b.push_back(static_cast<std::uint8_t>(c));
+    Le32(b, static_cast<std::uint32_t>(bin.size()));
+    b.push_back('B');
+    b.push_back('I');
+    b.push_back('N');
+    b.push_back(0);
+    for (std::uint8_t c : bin)
+        b.push_back(c);
+    return b;
+}
+
+BundleBuilder& BundleBuilder::Asset(const std::string& name, const std::string& type,
+                                    const std::string& path, Bytes bytes, bool compress) {
+    assets_.push_back({{"name", name}, {"type", type}, {"path", path}});
+    return Entry(path, std::move(bytes), compress);
+}
+
+BundleBuilder& BundleBuilder::Json(const std::string& name, const std::string& type,
+                                   const std::string& path, const engine::serialize::Json& json) {
+    return Asset(name, type, path, ToBytes(json.dump()), true);
+}
+
+BundleBuilder& BundleBuilder::Primitive(const std::string& name, const std::string& primitive) {
+    assets_.push_back({{"name", name}, {"type", "Mesh"}, {"primitive", primitive}});
+    return *this;
+}
+
+BundleBuilder& BundleBuilder::Entry(const std::string& path, Bytes bytes, bool compress) {
+    entries_.push_back({path, std::move(bytes), compress});
+    return *this;
+}
+
+BundleBuilder& BundleBuilder::Manifest(const engine::serialize::Json& m) {
+    manifest_ = m;
+    return *this;
+}
+
+BundleBuilder& BundleBuilder::NoManifest() {
+    hasManifest_ = false;
+    return *this;
+}
+
+engine::serialize::Json BundleBuilder::manifest() const {
+    if (!manifest_.is_null()) return manifest_;
+    return {{"format", "zorv"}, {"version", 1}, {"assets", assets_}};
+}
+
+Bytes BundleBuilder::Build() const {
+    std::vector<engine::ZipWriterEntry> all;
+    if (hasManifest_) all.push_back({"manifest.json", ToBytes(manifest().dump(2)), true});
+    all.insert(all.end(), entries_.begin(), entries_.end());
+    Bytes out;
+    std::string error;
+    if (!engine::WriteZipMemory(all, out, error)) throw std::runtime_error(error);
+    return out;
+}
+
+void BundleBuilder::WriteTo(const std::string& path) const {
+    Bytes b = Build();
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+bool FindZipRecords(const Bytes& zip, const std::string& name, std::size_t& central,
+                    std::size_t& local) {
+    for (std::size_t i = 0; i + 46 <= zip.size(); ++i) {
+        if (zip[i] != 0x50 || zip[i + 1] != 0x4b || zip[i + 2] != 0x01 || zip[i + 3] != 0x02)
+            continue;
+        std::size_t nameLen = zip[i + 28] | (zip[i + 29] << 8);
+        if (i + 46 + nameLen > zip.size()) continue;
+        if (std::string(reinterpret_cast<const char*>(&zip[i + 46]), nameLen) != name) continue;
+        central = i;
+        local = zip[i + 42] | (zip[i + 43] << 8) | (zip[i + 44] << 16) |
+                (static_cast<std::size_t>(zip[i + 45]) << 24);
+        return true;
+    }
+    return false;
+}
+
+void PutLe32(Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = (v >> (8 * i)) & 0xFF;
+}
+
+}  // namespace testsupport
