@@ -2,6 +2,7 @@
 
 #include "core/SceneDirector.h"
 #include "engine/Log.h"
+#include "engine/Sprite.h"
 #include "storage/FileManager.h"
 
 namespace velmora {
@@ -61,6 +62,29 @@ void CacheManager::ClearCache() {
     if (!cache.empty()) FileManager::DeleteFile(cache);
     ResetPools();
     SceneDirector::ChangeScene(SceneDirector::Scenes::menu);
+}
+
+void CacheManager::SaveToActiveMenuCache(const MenuAsset& asset) {
+    if (!activeMenuCache) activeMenuCache.emplace();
+    activeMenuCache->push_back(asset);
+}
+
+std::shared_ptr<engine::Sprite> CacheManager::LoadFromActiveMenuCache(
+    std::string_view spriteName) const {
+    if (!activeMenuCache) return nullptr;
+    for (const MenuAsset& a : *activeMenuCache) {
+        if (a.mySprite && a.mySprite->IsAlive() && a.mySprite->name == spriteName)
+            return a.mySprite;
+    }
+    return nullptr;
+}
+
+void CacheManager::ClearActiveMenuCache() {
+    if (!activeMenuCache) return;
+    engine::Log::Info("Clearing active menu cache " + std::to_string(activeMenuCache->size()));
+    for (MenuAsset& a : *activeMenuCache)
+        a.Unload();
+    activeMenuCache.reset();
 }
 
 }  // namespace velmora

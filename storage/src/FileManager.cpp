@@ -7,7 +7,9 @@
 #include <system_error>
 
 #include "engine/Application.h"
+#include "engine/AssetBundle.h"
 #include "engine/Engine.h"
+#include "engine/Texture2D.h"
 
 namespace velmora {
 
@@ -64,6 +66,27 @@ bool FileManager::SaveTextFile(const std::string& path, std::string_view text) {
     }
     CreateDirectoryIfNeeded(path);
     return storage::WriteFileAtomic(path, text, storage::Durability::Sync);
+}
+
+bool FileManager::SaveImageFile(const std::string& path, const engine::Texture2D& picture) {
+    const std::vector<uint8_t> png = picture.EncodeToPNG();
+    if (png.empty()) {
+        engine::Log::Error("Could not encode picture for " + path);
+        return false;
+    }
+    return SaveFile(path, png);
+}
+
+std::shared_ptr<engine::Texture2D> FileManager::LoadImageFile(const std::string& path) {
+    auto bytes = LoadBytes(path);
+    if (!bytes) {
+        engine::Log::Warning("Could not read picture " + path);
+        return nullptr;
+    }
+    std::string error;
+    auto picture = engine::Texture2D::Decode(*bytes, kMaxPictureDimension, error);
+    if (!picture) engine::Log::Warning("Could not read picture " + path + ": " + error);
+    return picture;
 }
 
 std::string FileManager::LoadClassFromJson(const std::string& path) {
@@ -139,6 +162,12 @@ void FileManager::DeleteExperience(const std::string& experienceId) {
     }
     fs::remove_all(folder, ec);
     if (ec) engine::Log::Error("Could not delete " + folder + ": " + ec.message());
+}
+
+std::shared_ptr<engine::AssetBundle> FileManager::LoadAssetBundle(const std::string& experienceId) {
+    const std::string path = GetFilePath(experienceId);
+    if (path.empty()) return nullptr;
+    return engine::AssetBundle::LoadFromFile(path);
 }
 
 std::string FileManager::GetParentFolder(const std::string& filePath) {

@@ -11,6 +11,8 @@ void ResetStorageState() {
     DataKeeper::_instance = nullptr;
 }
 
-void ConnectStorage() {}
+void ConnectStorage() {
+    SpineCalls::Get().clearActiveMenuCache = [] { CacheManager::Instance().ClearActiveMenuCache(); };
+}
 
 }  // namespace velmora

@@ -27,7 +27,9 @@ TEST(Startup, FirstLaunchShowsStagingForThreeFramesThenTheMenuScene) {
     EXPECT_GE(stagingFrames, 3);
     EXPECT_EQ(app.sceneName(), "menu");
     EXPECT_EQ(log.Count("Cleanup memory"), 1);
-    EXPECT_EQ(SpineCalls::Get().unconnected.clearActiveMenuCache, 1);
+    // The storage layer empties the menu pictures (tests/storage checks what it clears).
+    EXPECT_EQ(SpineCalls::Get().unconnected.clearActiveMenuCache, 0);
+    EXPECT_TRUE(bool(SpineCalls::Get().clearActiveMenuCache));
     EXPECT_EQ(engine::GC::collectCount(), 1);
     EXPECT_EQ(engine::Resources::unloadCount(), 1);
     ASSERT_NE(Velm::Instance(), nullptr);

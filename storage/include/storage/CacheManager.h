@@ -3,10 +3,18 @@
 // pools, and the menu pictures loaded in memory. Created on first use of Instance().
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "storage/CachePool.h"
 #include "storage/CacheResponsePool.h"
+#include "storage/MenuAsset.h"
+
+namespace engine {
+class Sprite;
+}
 
 namespace velmora {
 
@@ -34,6 +42,8 @@ class CacheManager {
     CacheResponsePool codesCacheResponsePool;
     CacheResponsePool channelKeywordsCacheResponsePool;
     CacheResponsePool experienceKeywordsCacheResponsePool;
+    // Menu pictures loaded in memory; absent until the first is added.
+    std::optional<std::vector<MenuAsset>> activeMenuCache;
 
     // Creates the six pools, each from its file when it exists.
     void ResetPools();
@@ -44,6 +54,13 @@ class CacheManager {
 
     // Deletes everything under data root + "/cache", recreates the pools, reloads the menu.
     void ClearCache();
+
+    void SaveToActiveMenuCache(const MenuAsset& asset);
+    // The first loaded sprite of that name ("<picture id>.sprite"), or null.
+    [[nodiscard]] std::shared_ptr<engine::Sprite> LoadFromActiveMenuCache(
+        std::string_view spriteName) const;
+    // Destroys every loaded picture and drops the list; nothing when there is none.
+    void ClearActiveMenuCache();
 
   private:
     CacheManager();

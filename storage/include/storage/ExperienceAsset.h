@@ -67,6 +67,15 @@ struct ExperienceAsset {
     // Starts the raw download routine; `callback` tells whether the file is now in place.
     void DownloadAssetBundle(std::function<void(bool downloaded)> callback);
 
+    // Loads the cached bundle: the bundle and "Success", or null and "Failed to load file"
+    // (also when nothing is cached). Progress is reported with downloading = false.
+    void Load(LoadCallback loadCallback, ProgressCallback progressCallback);
+    // Writes bytes from the developer live link as the cached bundle and loads them.
+    void LoadAsPreview(const std::vector<uint8_t>& bytes, LoadCallback loadCallback,
+                       ProgressCallback progressCallback);
+    // Registers the cached file as used and starts the asynchronous load.
+    void LoadAssetBundle();
+
     static void Fields(engine::serialize::FieldList<ExperienceAsset>& f) {
         f("url", &ExperienceAsset::url)("id", &ExperienceAsset::id)("updatedAt",
                                                                     &ExperienceAsset::updatedAt);

@@ -6,6 +6,7 @@
 // a folder (so "/cache/menus" is a folder and "/cache/menus.json" a file). Every write
 // replaces the file whole (temporary file and rename) and is owner-only.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,11 @@
 #include "engine/Log.h"
 #include "engine/serialize/Serialize.h"
 #include "storage/SafeFiles.h"
+
+namespace engine {
+class AssetBundle;
+class Texture2D;
+}  // namespace engine
 
 namespace velmora {
 
@@ -28,6 +34,8 @@ class FileManager {
     static bool SaveFile(const std::string& path, std::string_view bytes);
     static bool SaveFile(const std::string& path, const std::vector<uint8_t>& bytes);
     static bool SaveTextFile(const std::string& path, std::string_view text);
+    // Encodes the picture as PNG and saves it.
+    static bool SaveImageFile(const std::string& path, const engine::Texture2D& picture);
     template <class T>
     static bool SaveClassToJson(const std::string& path, const T& record);
     // The whole text of the file; empty when it cannot be read.
@@ -35,6 +43,8 @@ class FileManager {
     // Nothing when the file does not exist or cannot be read.
     [[nodiscard]] static std::optional<std::string> LoadTextFile(const std::string& path);
     [[nodiscard]] static std::optional<std::vector<uint8_t>> LoadBytes(const std::string& path);
+    // Decodes a PNG or JPEG file into a new picture; null (one warning) when it cannot.
+    [[nodiscard]] static std::shared_ptr<engine::Texture2D> LoadImageFile(const std::string& path);
     static void DeleteFile(const std::string& path);
     // Creates the folder part of `path` (a path without "/" gets one appended first). True
     // when it made the folder, false when it existed (or could not be made).
@@ -45,11 +55,17 @@ class FileManager {
     [[nodiscard]] static std::string GetFilePath(const std::string& experienceId);
     [[nodiscard]] static bool HasLocalCache(const std::string& experienceId);
     static void DeleteExperience(const std::string& experienceId);
+    // Loads the legacy bundle of `experienceId` synchronously; null when it cannot.
+    [[nodiscard]] static std::shared_ptr<engine::AssetBundle> LoadAssetBundle(
+        const std::string& experienceId);
     [[nodiscard]] static std::string GetParentFolder(const std::string& filePath);
     [[nodiscard]] static std::string GetLastChannelDirectoryPath();
 
     // 512 -> "512.0 bytes", 1536 -> "1.5 KB", 0 -> "0 bytes", -2048 -> "-2.0 KB".
     [[nodiscard]] static std::string SizeSuffix(int64_t value);
+
+    // Largest picture side read from a file.
+    static constexpr int kMaxPictureDimension = 8192;
 
     // The length of a file, nothing when it is not a readable regular file.
     [[nodiscard]] static std::optional<int64_t> FileLength(const std::string& path);

@@ -1,0 +1,97 @@
+#include "storage/MenuAsset.h"
+
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
+#include "storage/CacheManager.h"
+#include "storage/FileManager.h"
+#include "storage/MenuUtilities.h"
+#include "storage/SafeFiles.h"
+
+namespace velmora {
+
+namespace {
+
+void Register(const std::string& path) {
+    auto& cache = CacheManager::Instance();
+    cache.Cache(cache.menuAssetsCachePool, path);
+}
+
+void Show(engine::Image* image, const std::shared_ptr<engine::Sprite>& sprite) {
+    if (image) image->sprite = sprite;
+}
+
+}  // namespace
+
+std::string MenuAsset::GetCacheLocation() const {
+    if (!storage::IsSafePathPart(id)) {
+        storage::LogUnsafeIdentifier("picture id", id);
+        return {};
+    }
+    return FileManager::DataPath("/cache/menus/assets/" + id + ".png");
+}
+
+void MenuAsset::Load(engine::Image* image) {
+    targetImage = image;
+    const std::string path = GetCacheLocation();
+    if (path.empty()) return;
+    if (auto sprite = CacheManager::Instance().LoadFromActiveMenuCache(id + ".sprite")) {
+        Show(targetImage.get(), sprite);
+        Register(path);
+        return;
+    }
+    if (!FileManager::FileExists(path)) {
+        if (url.empty()) {
+            engine::Log::Info("Skipping image because no url");
+            return;
+        }
+        std::weak_ptr<char> alive = alive_;
+        MenuUtilities::GetImageAsset(url, [this, alive](std::shared_ptr<engine::Texture2D> p) {
+            if (!alive.expired()) OnImageDownloaded(std::move(p));
+        });
+        return;
+    }
+    auto texture = FileManager::LoadImageFile(path);
+    if (!texture) {
+        // A damaged copy would be shown as nothing for good; fetch it again instead.
+        engine::Log::Warning("Invalid file, deleting");
+        FileManager::DeleteFile(path);
+        if (!url.empty()) {
+            std::weak_ptr<char> alive = alive_;
+            MenuUtilities::GetImageAsset(url, [this, alive](std::shared_ptr<engine::Texture2D> p) {
+                if (!alive.expired()) OnImageDownloaded(std::move(p));
+            });
+        }
+        return;
+    }
+    texture->name = id + ".texture2d";
+    auto sprite = engine::Sprite::Create(
+        texture, engine::Rect(0, 0, static_cast<float>(texture->width()),
+                              static_cast<float>(texture->height())),
+        engine::Vector2(0, 0));
+    if (!sprite) return;
+    sprite->name = id + ".sprite";
+    myTexture = std::move(texture);
+    mySprite = std::move(sprite);
+    CacheManager::Instance().SaveToActiveMenuCache(*this);
+    Show(targetImage.get(), mySprite);
+    Register(path);
+}
+
+void MenuAsset::OnImageDownloaded(std::shared_ptr<engine::Texture2D> picture) {
+    if (!picture) return;
+    const std::string path = GetCacheLocation();
+    if (path.empty() || !FileManager::SaveImageFile(path, *picture)) return;
+    Load(targetImage.get());
+    Register(path);
+}
+
+void MenuAsset::Unload() {
+    if (myTexture) myTexture->DestroyAsset();
+    if (mySprite) mySprite->DestroyAsset();
+    myTexture.reset();
+    mySprite.reset();
+}
+
+}  // namespace velmora

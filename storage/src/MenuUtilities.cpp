@@ -1,0 +1,53 @@
+#include "storage/MenuUtilities.h"
+
+#include <span>
+
+#include "core/StaticRoutine.h"
+#include "engine/Log.h"
+#include "engine/Texture2D.h"
+#include "engine/WebRequest.h"
+
+namespace velmora {
+
+void MenuUtilities::GetImageAsset(const std::string& url, ImageCallback callback) {
+    StaticRoutine::Start(GetImageAssetRoutine(url, std::move(callback)));
+}
+
+engine::Routine MenuUtilities::GetImageAssetRoutine(std::string url, ImageCallback callback) {
+    auto request = std::make_shared<engine::WebRequest>(url);
+    request->Send();
+    co_await request;
+    std::shared_ptr<engine::Texture2D> picture;
+    std::string error;
+    if (request->failed()) {
+        error = request->error();
+    } else {
+        const std::string& body = request->text();
+        picture = engine::Texture2D::Decode(
+            std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()),
+            kMaxPictureDimension, error);
+    }
+    request.reset();  // disposed before the callback runs
+    if (!picture) engine::Log::Warning("Error loading image (maybe no image): " + error);
+    if (callback) callback(std::move(picture));
+}
+
+void MenuUtilities::GetGenericAsset(const std::string& url, BytesCallback callback) {
+    StaticRoutine::Start(GetGenericAssetRoutine(url, std::move(callback)));
+}
+
+engine::Routine MenuUtilities::GetGenericAssetRoutine(std::string url, BytesCallback callback) {
+    auto request = std::make_shared<engine::WebRequest>(url);
+    request->Send();
+    co_await request;
+    std::optional<std::string> body;
+    if (request->failed()) {
+        engine::Log::Warning("Error loading asset: " + request->error());
+    } else {
+        body = request->text();
+    }
+    request.reset();
+    if (callback) callback(std::move(body));
+}
+
+}  // namespace velmora
