@@ -52,7 +52,8 @@ void CachePool::CleanUpCacheFolder(const ExperienceAssetCollection& assetCollect
 void CachePool::UpdateExperienceCacheFolderSize(const ExperienceAssetCollection& assetCollection) {
     if (!usesFolder || assetCollection.assets.empty()) return;
     const std::string bundleId = assetCollection.assets.front()->experienceId;
-    const std::string folder = ExperienceAssetCollection::GetExperienceFolderCacheLocation(bundleId);
+    const std::string folder =
+        ExperienceAssetCollection::GetExperienceFolderCacheLocation(bundleId);
     if (folder.empty()) return;
     const std::string bundle = folder + bundleId + ".zorv";
     int64_t size = FileManager::FileLength(bundle).value_or(0);

@@ -140,8 +140,7 @@ void ExperienceAssetCollection::TargetImageAsset::OnImageDownloaded(
     imageBytes = picture->EncodeToPNG();
     const std::string path = GetCacheLocation();
     const std::string json = ToJson();
-    if (path.empty() || json.empty() || !FileManager::SaveFile(path, json))
-        return Report(false);
+    if (path.empty() || json.empty() || !FileManager::SaveFile(path, json)) return Report(false);
     downloadedThisPass_ = true;
     Load(onLoadedCallback);
 }
@@ -231,7 +230,8 @@ bool ExperienceAssetCollection::LoadFromCatalogue(const std::string& expId) {
     Catalogue catalogue;
     auto text = FileManager::LoadTextFile(path);
     Json j;
-    auto r = text ? engine::serialize::ParseJson(*text, j) : engine::serialize::Result{"unreadable"};
+    auto r =
+        text ? engine::serialize::ParseJson(*text, j) : engine::serialize::Result{"unreadable"};
     if (r) r = engine::serialize::Read(j, catalogue);
     if (!r) {
         engine::Log::Warning("Catalogue " + path + " is damaged (" + r.error + ")");

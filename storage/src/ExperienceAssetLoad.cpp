@@ -23,8 +23,7 @@ void Finish(const ExperienceAsset::State& s, std::shared_ptr<engine::AssetBundle
     if (!bundle) {
         // A file the loader refuses would answer "cached" to every later download and never
         // load; removing it lets the next download fetch it again.
-        engine::Log::Warning("Removing the cached bundle that failed to load: " +
-                             s.cacheLocation);
+        engine::Log::Warning("Removing the cached bundle that failed to load: " + s.cacheLocation);
         std::error_code ec;
         std::filesystem::remove(s.cacheLocation, ec);
         auto& pool = CacheManager::Instance().experiencesCachePool;

@@ -66,10 +66,10 @@ void MenuAsset::Load(engine::Image* image) {
         return;
     }
     texture->name = id + ".texture2d";
-    auto sprite = engine::Sprite::Create(
-        texture, engine::Rect(0, 0, static_cast<float>(texture->width()),
-                              static_cast<float>(texture->height())),
-        engine::Vector2(0, 0));
+    auto sprite = engine::Sprite::Create(texture,
+                                         engine::Rect(0, 0, static_cast<float>(texture->width()),
+                                                      static_cast<float>(texture->height())),
+                                         engine::Vector2(0, 0));
     if (!sprite) return;
     sprite->name = id + ".sprite";
     myTexture = std::move(texture);

@@ -12,7 +12,9 @@ void ResetStorageState() {
 }
 
 void ConnectStorage() {
-    SpineCalls::Get().clearActiveMenuCache = [] { CacheManager::Instance().ClearActiveMenuCache(); };
+    SpineCalls::Get().clearActiveMenuCache = [] {
+        CacheManager::Instance().ClearActiveMenuCache();
+    };
 }
 
 }  // namespace velmora
