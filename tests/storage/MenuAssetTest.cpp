@@ -1,0 +1,169 @@
+#include "storage/MenuAsset.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/SceneDirector.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
+#include "storage/CacheManager.h"
+#include "support/AppHarness.h"
+#include "support/FakeBackend.h"
+#include "support/WebPump.h"
+
+using velmora::CacheManager;
+using velmora::MenuAsset;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Png(int w, int h) {
+    engine::Texture2D t(w, h);
+    for (size_t i = 0; i < t.pixels().size(); ++i)
+        t.pixels()[i] = static_cast<uint8_t>(i % 251);
+    auto bytes = t.EncodeToPNG();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+testsupport::FakeResponse PngResponse(std::string body) {
+    testsupport::FakeResponse r;
+    r.body = std::move(body);
+    r.contentType = "image/png";
+    return r;
+}
+
+}  // namespace
+
+class MenuAssetTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(app.RunUntilScene("menu")); }
+    std::string Picture(const std::string& id) const {
+        return app.dataRoot() + "/cache/menus/assets/" + id + ".png";
+    }
+    void WritePicture(const std::string& id, const std::string& bytes) const {
+        fs::create_directories(fs::path(Picture(id)).parent_path());
+        std::ofstream(Picture(id), std::ios::binary) << bytes;
+    }
+    engine::Image* NewImage() {
+        return engine::GameObject::Create("Thumb")->AddComponent<engine::Image>();
+    }
+
+    testsupport::AppHarness app;
+    testsupport::FakeBackend server;
+};
+
+TEST_F(MenuAssetTest, ACachedPictureIsShownAndTheSecondShowingReadsNothingFromDisk) {
+    WritePicture("p1", Png(8, 4));
+    engine::Image* first = NewImage();
+    MenuAsset record{"", "p1", ""};
+    record.Load(first);
+    engine::Sprite* shown = first->activeSprite();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->name, "p1.sprite");
+    EXPECT_EQ(shown->texture()->name, "p1.texture2d");
+    EXPECT_EQ(shown->rect(), engine::Rect(0, 0, 8, 4));
+    EXPECT_EQ(shown->pivot().x, 0);
+    EXPECT_EQ(shown->pivot().y, 0);
+    EXPECT_EQ(record.mySprite.get(), shown);
+
+    fs::remove(Picture("p1"));  // a read from disk would now fail
+    engine::Image* second = NewImage();
+    engine::LogCapture log;
+    MenuAsset again{"", "p1", ""};
+    again.Load(second);
+    EXPECT_EQ(second->activeSprite(), shown);
+    EXPECT_FALSE(log.ContainsSubstring("Skipping"));
+    EXPECT_EQ(CacheManager::Instance().activeMenuCache->size(), 1u);
+}
+
+TEST_F(MenuAssetTest, EveryShowingRegistersThePictureWithItsPool) {
+    WritePicture("a", Png(2, 2));
+    WritePicture("b", Png(2, 2));
+    MenuAsset a{"", "a", ""}, b{"", "b", ""};
+    a.Load(nullptr);
+    b.Load(nullptr);
+    a.Load(nullptr);  // from memory
+    const auto& objects = CacheManager::Instance().menuAssetsCachePool.objects;
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects.back().path, Picture("a"));
+}
+
+TEST_F(MenuAssetTest, APictureWithoutUrlOrFileShowsNothing) {
+    engine::LogCapture log;
+    engine::Image* image = NewImage();
+    MenuAsset{"", "none", ""}.Load(image);
+    EXPECT_TRUE(log.Contains("Skipping image because no url"));
+    EXPECT_EQ(image->activeSprite(), nullptr);
+}
+
+TEST_F(MenuAssetTest, ADownloadedPictureIsCachedAsPngAndShown) {
+    server.Serve("img/p2.jpg", PngResponse(Png(5, 3)));
+    engine::Image* image = NewImage();
+    MenuAsset record{server.Url("img/p2.jpg"), "p2", ""};
+    record.Load(image);
+    ASSERT_TRUE(testsupport::StepUntil(app.eng(), [&] { return image->activeSprite(); }));
+    EXPECT_EQ(image->activeSprite()->rect(), engine::Rect(0, 0, 5, 3));
+    ASSERT_TRUE(fs::exists(Picture("p2")));
+    std::string error;
+    auto bytes = std::ifstream(Picture("p2"), std::ios::binary);
+    std::string png((std::istreambuf_iterator<char>(bytes)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(engine::Texture2D::Decode(
+        std::span(reinterpret_cast<const uint8_t*>(png.data()), png.size()), 100, error));
+    EXPECT_EQ(CacheManager::Instance().menuAssetsCachePool.objects.back().path, Picture("p2"));
+}
+
+TEST_F(MenuAssetTest, AFailedDownloadLeavesThePictureEmptyAndAGoneRecordIsNotTouched) {
+    server.ServeError("img/missing.png", 404, "Not Found");
+    engine::LogCapture log;
+    engine::Image* image = NewImage();
+    MenuAsset record{server.Url("img/missing.png"), "missing", ""};
+    record.Load(image);
+    ASSERT_TRUE(testsupport::StepUntil(app.eng(), [&] {
+        return log.ContainsSubstring("Error loading image (maybe no image): ");
+    }));
+    EXPECT_EQ(image->activeSprite(), nullptr);
+    EXPECT_FALSE(fs::exists(Picture("missing")));
+
+    // The record is dropped while its picture downloads: the answer goes to no one.
+    server.Serve("img/late.png", PngResponse(Png(2, 2)));
+    {
+        MenuAsset temporary{server.Url("img/late.png"), "late", ""};
+        temporary.Load(nullptr);
+    }
+    ASSERT_TRUE(testsupport::StepUntil(app.eng(), [&] { return server.requestCount() >= 2; }));
+    app.eng().RunFrames(5);
+    EXPECT_FALSE(fs::exists(Picture("late")));
+}
+
+TEST_F(MenuAssetTest, ADamagedCachedPictureIsDeletedAndFetchedAgain) {
+    WritePicture("bad", "\x89PNG\r\n\x1a\n but damaged");
+    server.Serve("img/bad.png", PngResponse(Png(3, 3)));
+    engine::Image* image = NewImage();
+    MenuAsset record{server.Url("img/bad.png"), "bad", ""};
+    record.Load(image);
+    ASSERT_TRUE(testsupport::StepUntil(app.eng(), [&] { return image->activeSprite(); }));
+    EXPECT_EQ(server.RequestsTo("/img/bad.png").size(), 1u);
+}
+
+TEST_F(MenuAssetTest, StagingDestroysThePicturesInMemory) {
+    WritePicture("s", Png(2, 2));
+    MenuAsset record{"", "s", ""};
+    record.Load(nullptr);
+    std::shared_ptr<engine::Sprite> sprite = record.mySprite;
+    ASSERT_TRUE(sprite);
+    engine::LogCapture log;
+    velmora::SceneDirector::ChangeScene(velmora::SceneDirector::Scenes::menu);
+    app.eng().Step();
+    ASSERT_EQ(app.sceneName(), "staging");
+    ASSERT_TRUE(app.RunUntilScene("menu"));
+    EXPECT_TRUE(log.Contains("Clearing active menu cache 1"));
+    EXPECT_FALSE(sprite->IsAlive());
+    EXPECT_FALSE(CacheManager::Instance().activeMenuCache.has_value());
+    CacheManager::Instance().ClearActiveMenuCache();  // absent list: nothing
+    EXPECT_EQ(log.Count("Clearing active menu cache 1"), 1);
+}
