@@ -1,0 +1,190 @@
+#include "storage/ExperienceAssetCollection.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/StaticRoutine.h"
+#include "engine/Log.h"
+#include "engine/Texture2D.h"
+#include "storage/CacheManager.h"
+#include "support/AppHarness.h"
+#include "support/FakeBackend.h"
+#include "support/WebPump.h"
+
+using velmora::CacheManager;
+using velmora::ExperienceAssetCollection;
+using TargetImageAsset = ExperienceAssetCollection::TargetImageAsset;
+using Json = engine::serialize::Json;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Png(int w, int h) {
+    engine::Texture2D t(w, h);
+    auto bytes = t.EncodeToPNG();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+testsupport::FakeResponse PngResponse(int w, int h) {
+    testsupport::FakeResponse r;
+    r.body = Png(w, h);
+    r.contentType = "image/png";
+    return r;
+}
+
+}  // namespace
+
+class CollectionTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(app.RunUntilScene("menu")); }
+
+    std::string Folder(const std::string& id) const {
+        return app.dataRoot() + "/cache/experiences/" + id + "/";
+    }
+    Json Experience(const std::string& bundleId, const Json& targets) const {
+        return Json{{"id", "e1"}, {"zorv", {{"id", bundleId}, {"url", "u"}}}, {"targets", targets}};
+    }
+    Json Target(const std::string& assetId, const std::string& url, Json width) const {
+        return Json{{"asset", {{"id", assetId}, {"url", url}}},
+                    {"width", width},
+                    {"slug", "slug-" + assetId},
+                    {"updatedAt", "t"}};
+    }
+    // Runs the collection's load routine to its end; false when it does not end.
+    bool LoadAll(ExperienceAssetCollection& c) {
+        engine::RoutineHandle h = velmora::StaticRoutine::Start(c.LoadAssetsRoutine());
+        return testsupport::StepUntil(
+            app.eng(), [&] { return !h.IsRunning(); }, std::chrono::seconds(5));
+    }
+
+    testsupport::AppHarness app;
+    testsupport::FakeBackend server;
+};
+
+TEST_F(CollectionTest, TargetsDownloadIntoTheirFileFormatAndTheCatalogueNamesThem) {
+    server.Serve("img/t1.png", PngResponse(6, 4));
+    ExperienceAssetCollection c;
+    c.AddTargetsFromExperienceJson(
+        Experience("b1", Json::array({Target("t1", server.Url("img/t1.png"), "0.25")})));
+    ASSERT_EQ(c.assets.size(), 1u);
+    auto& pool = CacheManager::Instance().experiencesCachePool;
+    pool.CleanUpCacheFolder(c);
+    const std::string catalogue = Folder("b1") + "asset_collection.json";
+    ASSERT_TRUE(fs::exists(catalogue));
+    std::ifstream in(catalogue);
+    EXPECT_EQ(Json::parse(in), (Json{{"items", {Folder("b1") + "assets/t1.imagetarget"}}}));
+
+    ASSERT_TRUE(LoadAll(c));
+    EXPECT_EQ(c.currentAssetsLoaded, 1);
+    auto* target = dynamic_cast<TargetImageAsset*>(c.assets[0].get());
+    ASSERT_TRUE(target && target->targetTexture);
+    EXPECT_EQ(target->targetTexture->width(), 6);
+    EXPECT_FLOAT_EQ(target->targetWidth, 0.25f);
+
+    std::ifstream file(Folder("b1") + "assets/t1.imagetarget");
+    Json j = Json::parse(file);
+    std::vector<std::string> keys;
+    for (auto& [k, v] : j.items())
+        keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"experienceId", "assetId", "url", "slug", "updatedAt",
+                                              "targetWidth", "imageBytes", "targetTexture"}));
+    EXPECT_EQ(j["experienceId"], "b1");
+    EXPECT_EQ(j["slug"], "slug-t1");
+    ASSERT_TRUE(j["imageBytes"].is_array());
+    EXPECT_EQ(j["imageBytes"][0], 0x89);  // the PNG signature
+
+    // The folder's size now counts the bundle and its side assets.
+    fs::create_directories(Folder("b1"));
+    std::ofstream(Folder("b1") + "b1.zorv", std::ios::binary) << std::string(100, 'z');
+    CacheManager::Instance().Cache(pool, Folder("b1") + "b1.zorv");
+    pool.UpdateExperienceCacheFolderSize(c);
+    EXPECT_EQ(pool.objects.back().size,
+              100 + static_cast<int64_t>(fs::file_size(Folder("b1") + "assets/t1.imagetarget")));
+}
+
+TEST_F(CollectionTest, ACorruptTargetFileIsDeletedAndFetchedAgain) {
+    server.Serve("img/t2.png", PngResponse(3, 3));
+    fs::create_directories(Folder("b2") + "assets");
+    std::ofstream(Folder("b2") + "assets/t2.imagetarget") << "{\"imageBytes\": [1, 2, 3]";
+    ExperienceAssetCollection c;
+    c.AddTargetsFromExperienceJson(
+        Experience("b2", Json::array({Target("t2", server.Url("img/t2.png"), 0.5)})));
+    engine::LogCapture log;
+    ASSERT_TRUE(LoadAll(c));
+    EXPECT_TRUE(log.Contains("Invalid file, deleting"));
+    EXPECT_EQ(server.RequestsTo("/img/t2.png").size(), 1u);
+    EXPECT_EQ(c.currentAssetsLoaded, 1);
+    auto* target = dynamic_cast<TargetImageAsset*>(c.assets[0].get());
+    ASSERT_TRUE(target->targetTexture);
+    EXPECT_EQ(target->targetTexture->width(), 3);
+}
+
+TEST_F(CollectionTest, AssetsThatCannotLoadDoNotHoldTheRoutineForever) {
+    server.ServeError("img/gone.png", 404, "Not Found");
+    ExperienceAssetCollection c;
+    c.AddTargetsFromExperienceJson(Experience(
+        "b3", Json::array({Target("nourl", "", 1), Target("gone", server.Url("img/gone.png"), 1),
+                           Target("../bad", "http://127.0.0.1:1/x", 1)})));
+    engine::LogCapture log;
+    ASSERT_TRUE(LoadAll(c));
+    EXPECT_EQ(c.currentAssetsLoaded, 0);
+    EXPECT_EQ(c.currentAssetsFailed, 3);
+    EXPECT_TRUE(log.Contains("Skipping asset because no url"));
+    EXPECT_TRUE(log.ContainsSubstring("Error loading image (maybe no image): "));
+}
+
+TEST_F(CollectionTest, TheCatalogueRebuildsTheTargetsWithoutTheNetwork) {
+    ExperienceAssetCollection none;
+    engine::LogCapture log;
+    EXPECT_FALSE(none.LoadFromCatalogue("b4"));
+    EXPECT_TRUE(log.Contains("Loading catalogue from: " + Folder("b4") + "asset_collection.json"));
+
+    server.Serve("img/a.png", PngResponse(2, 2));
+    server.Serve("img/b.png", PngResponse(4, 2));
+    {
+        ExperienceAssetCollection online;
+        online.AddTargetsFromExperienceJson(
+            Experience("b4", Json::array({Target("a", server.Url("img/a.png"), 1),
+                                          Target("b", server.Url("img/b.png"), 2)})));
+        CacheManager::Instance().experiencesCachePool.CleanUpCacheFolder(online);
+        ASSERT_TRUE(LoadAll(online));
+        ASSERT_EQ(online.currentAssetsLoaded, 2);
+    }
+    server.Stop();
+    ExperienceAssetCollection offline;
+    ASSERT_TRUE(offline.LoadFromCatalogue("b4"));
+    ASSERT_EQ(offline.assets.size(), 2u);
+    auto* b = dynamic_cast<TargetImageAsset*>(offline.assets[1].get());
+    ASSERT_TRUE(b && b->targetTexture);
+    EXPECT_EQ(b->assetId, "b");
+    EXPECT_FLOAT_EQ(b->targetWidth, 2);
+    EXPECT_EQ(b->targetTexture->width(), 4);
+    ASSERT_TRUE(LoadAll(offline));
+    EXPECT_EQ(offline.currentAssetsLoaded, 2);
+}
+
+TEST_F(CollectionTest, CleanUpRemovesStrayFilesAndTheCatalogueCannotPointElsewhere) {
+    fs::create_directories(Folder("b5") + "assets");
+    std::ofstream(Folder("b5") + "assets/keep-me.imagetarget") << "{}";
+    std::ofstream(Folder("b5") + "assets/old.imagetarget") << "{}";
+    ExperienceAssetCollection c;
+    c.AddTargetsFromExperienceJson(Experience("b5", Json::array({Target("keep-me", "", 1)})));
+    engine::LogCapture log;
+    CacheManager::Instance().experiencesCachePool.CleanUpCacheFolder(c);
+    EXPECT_TRUE(fs::exists(Folder("b5") + "assets/keep-me.imagetarget"));
+    EXPECT_FALSE(fs::exists(Folder("b5") + "assets/old.imagetarget"));
+    EXPECT_TRUE(
+        log.Contains("File found, not included in asset collection, deleting: old.imagetarget"));
+
+    const std::string outside = app.dataRoot() + "/victim.imagetarget";
+    std::ofstream(outside) << "not a target";
+    std::ofstream(Folder("b5") + "asset_collection.json")
+        << Json{{"items", {outside, Folder("b5") + "assets/x.other"}}}.dump();
+    ExperienceAssetCollection rebuilt;
+    EXPECT_TRUE(rebuilt.LoadFromCatalogue("b5"));
+    EXPECT_TRUE(rebuilt.assets.empty());
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_TRUE(log.Contains("Unknown asset type!"));
+}
