@@ -188,3 +188,42 @@ TEST_F(CollectionTest, CleanUpRemovesStrayFilesAndTheCatalogueCannotPointElsewhe
     EXPECT_TRUE(fs::exists(outside));
     EXPECT_TRUE(log.Contains("Unknown asset type!"));
 }
+
+namespace {
+
+// A kind stored as raw bytes, to drive the generic asset's path.
+struct RawAsset : ExperienceAssetCollection::Asset {
+    std::string bytes;
+    std::string GetExtension() const override { return "bin"; }
+    bool LoadAsset(const std::string& path) override {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(CollectionTest, GenericAssetsAreDownloadedAsBytesThenReadFromTheirFile) {
+    testsupport::FakeResponse raw;
+    raw.body = std::string("\0\1raw", 5);
+    server.Serve("files/r.bin", raw);
+    ExperienceAssetCollection c;
+    auto asset = std::make_shared<RawAsset>();
+    asset->experienceId = "b6";
+    asset->assetId = "r";
+    asset->url = server.Url("files/r.bin");
+    c.assets.push_back(asset);
+    auto none = std::make_shared<RawAsset>();
+    none->experienceId = "b6";
+    none->assetId = "nothing";
+    c.assets.push_back(none);
+    engine::LogCapture log;
+    ASSERT_TRUE(LoadAll(c));
+    EXPECT_EQ(c.currentAssetsLoaded, 1);
+    EXPECT_EQ(c.currentAssetsFailed, 1);
+    EXPECT_EQ(asset->bytes, raw.body);
+    EXPECT_TRUE(fs::exists(Folder("b6") + "assets/r.bin"));
+    EXPECT_EQ(log.Count("Loading as generic asset"), 3);  // twice for the download, once skipped
+    EXPECT_TRUE(log.Contains("Skipping asset because no url"));
+}
