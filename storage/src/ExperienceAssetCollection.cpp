@@ -209,8 +209,11 @@ engine::Routine ExperienceAssetCollection::LoadAssetsRoutine() {
             loaded ? OnAssetLoaded() : OnAssetFailed();
         });
     }
-    while (currentAssetsLoaded + currentAssetsFailed < static_cast<int>(snapshot.size()))
+    // The collection is looked at only while it lives.
+    while (!alive.expired() &&
+           currentAssetsLoaded + currentAssetsFailed < static_cast<int>(snapshot.size()))
         co_await engine::NextFrame{};
+    if (alive.expired()) co_return;
     co_await engine::NextFrame{};
 }
 

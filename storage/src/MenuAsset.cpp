@@ -34,6 +34,10 @@ std::string MenuAsset::GetCacheLocation() const {
 
 void MenuAsset::Load(engine::Image* image) {
     targetImage = image;
+    if (id.empty() && url.empty()) {  // a record for a picture the backend did not send
+        engine::Log::Info("Skipping image because no url");
+        return;
+    }
     const std::string path = GetCacheLocation();
     if (path.empty()) return;
     if (auto sprite = CacheManager::Instance().LoadFromActiveMenuCache(id + ".sprite")) {

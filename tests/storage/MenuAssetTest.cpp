@@ -99,6 +99,11 @@ TEST_F(MenuAssetTest, APictureWithoutUrlOrFileShowsNothing) {
     MenuAsset{"", "none", ""}.Load(image);
     EXPECT_TRUE(log.Contains("Skipping image because no url"));
     EXPECT_EQ(image->activeSprite(), nullptr);
+    // The empty record of a picture the backend did not send is a skip, not an error.
+    log.Clear();
+    MenuAsset{}.Load(image);
+    EXPECT_TRUE(log.Contains("Skipping image because no url"));
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
 }
 
 TEST_F(MenuAssetTest, ADownloadedPictureIsCachedAsPngAndShown) {
