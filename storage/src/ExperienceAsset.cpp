@@ -28,25 +28,18 @@ void Progress(const ExperienceAsset::State& s, bool downloading, float value) {
     if (s.progressCallback) s.progressCallback(downloading, value);
 }
 
-// Removes the temporary file unless it was committed, also when the routine is destroyed
-// with its host part way.
-struct TempFile {
-    fs::path path;
-    bool committed = false;
-    ~TempFile() {
-        if (!committed) storage::DiscardTempFile(path);
-    }
-};
-
 engine::Routine DownloadAssetBundleRoutine(std::shared_ptr<ExperienceAsset::State> s,
                                            std::function<void(bool)> callback) {
-    TempFile temp{storage::CreateTempFileFor(s->cacheLocation)};
-    if (temp.path.empty()) {
+    // Declared before the request, so the request (and its use of the writer) ends first; a
+    // routine ended part way (its host gone) removes the unfinished file with the writer.
+    auto writer = std::make_shared<storage::TempFileWriter>(s->cacheLocation);
+    if (!writer->ok()) {
         if (callback) callback(false);
         co_return;
     }
     auto request = std::make_shared<engine::WebRequest>(s->url);
-    request->SetDownloadFile(temp.path);
+    request->SetBodySink(
+        [writer](const char* data, size_t size) { return writer->Write(data, size); });
     request->Send();
     Progress(*s, true, 0);
     co_await engine::NextFrame{};
@@ -73,9 +66,7 @@ engine::Routine DownloadAssetBundleRoutine(std::shared_ptr<ExperienceAsset::Stat
     // Rename only: flushing a big bundle would tie the download to the disk's write speed, and
     // the loader checks every entry, so one damaged by a power cut fails to load (and is then
     // removed) rather than loading as valid.
-    temp.committed =
-        storage::CommitTempFile(temp.path, s->cacheLocation, storage::Durability::Rename);
-    if (!temp.committed) {
+    if (!writer->Commit(storage::Durability::Rename)) {
         if (callback) callback(false);
         co_return;
     }

@@ -166,42 +166,84 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes, Durability du
     return true;
 }
 
-fs::path CreateTempFileFor(const fs::path& finalPath) {
-    if (!EnsureFolder(finalPath.parent_path())) return {};
-    fs::path temp;
-    int fd = MakeTemp(finalPath, temp);
-    if (fd < 0) {
-        engine::Log::Error("Could not create a file beside: " + finalPath.string() + " (" +
-                           std::strerror(errno) + ")");
-        return {};
-    }
-    ::close(fd);
-    return temp;
+namespace {
+constexpr size_t kWriteBuffer = 1u << 20;
 }
 
-bool CommitTempFile(const fs::path& temp, const fs::path& finalPath, Durability durability) {
-    bool ok = true;
-    if (durability == Durability::Sync) {
-        int fd = ::open(temp.c_str(), O_RDONLY);
-        ok = fd >= 0 && ::fsync(fd) == 0;
-        if (fd >= 0) ::close(fd);
+TempFileWriter::TempFileWriter(const fs::path& finalPath) : final_(finalPath) {
+    if (!EnsureFolder(finalPath.parent_path())) return;
+    // Written into the file mkstemp made, never reopened with truncation: on ext4 a truncated
+    // file is flushed whole when closed, which would stall the download at its end.
+    fd_ = MakeTemp(finalPath, temp_);
+    if (fd_ < 0) {
+        engine::Log::Error("Could not create a file beside: " + finalPath.string() + " (" +
+                           std::strerror(errno) + ")");
+        return;
     }
-    // The streaming writer may have created the file itself; keep it owner-only either way.
-    ok = ok && ::chmod(temp.c_str(), 0600) == 0;
-    ok = ok && ::rename(temp.c_str(), finalPath.c_str()) == 0;
-    if (!ok) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        engine::Log::Error("Could not write file: " + finalPath.string() + " (" +
-                           std::strerror(err) + ")");
+    buffer_.reserve(kWriteBuffer);
+}
+
+TempFileWriter::~TempFileWriter() {
+    Discard();
+}
+
+void TempFileWriter::Discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+bool TempFileWriter::Flush() {
+    if (!WriteAll(fd_, buffer_)) {
+        error_ = errno;
         return false;
     }
-    if (durability == Durability::Sync) SyncFolder(finalPath.parent_path());
+    buffer_.clear();
     return true;
 }
 
-void DiscardTempFile(const fs::path& temp) {
-    if (!temp.empty()) ::unlink(temp.c_str());
+bool TempFileWriter::Write(const char* data, size_t size) {
+    if (fd_ < 0 || error_ != 0) return false;
+    if (buffer_.size() + size > kWriteBuffer) {
+        if (!Flush()) return false;
+        if (size >= kWriteBuffer) {
+            if (!WriteAll(fd_, std::string_view(data, size))) {
+                error_ = errno;
+                return false;
+            }
+            return true;
+        }
+    }
+    buffer_.append(data, size);
+    return true;
+}
+
+bool TempFileWriter::Commit(Durability durability) {
+    if (fd_ < 0) return false;
+    bool ok = error_ == 0 && Flush();
+    if (ok && durability == Durability::Sync && ::fsync(fd_) != 0) {
+        ok = false;
+        error_ = errno;
+    }
+    if (::close(fd_) != 0 && ok) {
+        ok = false;
+        error_ = errno;
+    }
+    fd_ = -1;
+    if (ok && ::rename(temp_.c_str(), final_.c_str()) != 0) {
+        ok = false;
+        error_ = errno;
+    }
+    if (!ok) {
+        engine::Log::Error("Could not write file: " + final_.string() + " (" +
+                           std::strerror(error_) + ")");
+        Discard();
+        return false;
+    }
+    temp_.clear();  // now the final file: nothing to discard
+    if (durability == Durability::Sync) SyncFolder(final_.parent_path());
+    return true;
 }
 
 bool IsStrictlyInside(const fs::path& path, const fs::path& root) {

@@ -151,3 +151,45 @@ TEST_F(FileManagerTest, LegacyPathsAndUnsafeIdentifiers) {
     }
     EXPECT_TRUE(fs::exists(At("/victim/victim.zorv")));
 }
+
+TEST_F(FileManagerTest, AStreamedFileAppearsWholeOnCommitAndNothingIsLeftOtherwise) {
+    const std::string target = At("/cache/experiences/s/s.zorv");
+    {
+        velmora::storage::TempFileWriter writer(target);
+        ASSERT_TRUE(writer.ok());
+        for (int i = 0; i < 300; ++i)
+            ASSERT_TRUE(writer.Write(std::string(10000, char('a' + i % 26)).data(), 10000));
+        EXPECT_FALSE(fs::exists(target));  // readers see nothing until the commit
+        ASSERT_TRUE(writer.Commit(velmora::storage::Durability::Rename));
+    }
+    EXPECT_EQ(fs::file_size(target), 3000000u);
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    {
+        velmora::storage::TempFileWriter abandoned(At("/cache/experiences/t/t.zorv"));
+        ASSERT_TRUE(abandoned.Write("partial", 7));
+    }
+    EXPECT_TRUE(fs::is_empty(At("/cache/experiences/t")));
+
+    // A full disk part way: the write fails and the commit leaves nothing.
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1 << 20;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    bool wrote = true, committed = true;
+    {
+        engine::LogCapture log;
+        velmora::storage::TempFileWriter full(At("/cache/experiences/u/u.zorv"));
+        for (int i = 0; i < 300 && wrote; ++i)
+            wrote = full.Write(std::string(10000, 'f').data(), 10000);
+        committed = full.Commit(velmora::storage::Durability::Rename);
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(wrote && committed);
+    EXPECT_TRUE(fs::is_empty(At("/cache/experiences/u")));
+}

@@ -34,14 +34,32 @@ enum class Durability {
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                      Durability durability = Durability::Sync);
 
-// For writers that stream (downloads): an empty 0600 file in the folder of `finalPath` with a
-// name no reader looks for. Empty path (and an error line) when it cannot be made.
-[[nodiscard]] std::filesystem::path CreateTempFileFor(const std::filesystem::path& finalPath);
-// Renames `temp` to `finalPath` (flushing it first for Sync); removes `temp` when that fails.
-bool CommitTempFile(const std::filesystem::path& temp, const std::filesystem::path& finalPath,
-                    Durability durability = Durability::Sync);
-// Removes a temporary file left by an unfinished write; missing is fine.
-void DiscardTempFile(const std::filesystem::path& temp);
+// A file written in pieces (downloads): created 0600 beside `finalPath` under a name no reader
+// looks for, buffered, and renamed into place by Commit. Destroyed uncommitted, it removes
+// its file, so an unfinished write never leaves anything behind.
+class TempFileWriter {
+  public:
+    explicit TempFileWriter(const std::filesystem::path& finalPath);
+    ~TempFileWriter();
+    TempFileWriter(const TempFileWriter&) = delete;
+    TempFileWriter& operator=(const TempFileWriter&) = delete;
+
+    [[nodiscard]] bool ok() const { return fd_ >= 0; }
+    [[nodiscard]] const std::filesystem::path& path() const { return temp_; }
+    // False (and the writer unusable) when the data cannot be written.
+    bool Write(const char* data, size_t size);
+    // Writes what is buffered, closes and renames; false (file removed) when any step fails.
+    bool Commit(Durability durability);
+
+  private:
+    bool Flush();
+    void Discard();
+    std::filesystem::path final_;
+    std::filesystem::path temp_;
+    std::string buffer_;
+    int fd_ = -1;
+    int error_ = 0;
+};
 
 // True when `path` (lexically normalised) lies strictly below `root`.
 [[nodiscard]] bool IsStrictlyInside(const std::filesystem::path& path,
