@@ -11,6 +11,7 @@
 #include "modules/ExperienceInfo.h"
 #include "storage/CacheManager.h"
 #include "storage/ExperienceAsset.h"
+#include "storage/FileManager.h"
 #include "support/AppHarness.h"
 #include "support/FakeBackend.h"
 #include "support/WebPump.h"
@@ -144,4 +145,18 @@ TEST_F(ExperienceAssetLoad, LoadingCountsAsAUseAndPreviewBytesAreCachedThenLoade
     EXPECT_EQ(preview.result, "Success");
     EXPECT_EQ(fs::file_size(Bundle("preview")), bytes.size());
     EXPECT_EQ(objects.back().path, Bundle("preview"));
+}
+
+TEST_F(ExperienceAssetLoad, ALegacyBundleLoadsSynchronouslyFromItsOwnFolder) {
+    const std::string path = velmora::FileManager::GetFilePath("legacy");
+    EXPECT_EQ(path, app.dataRoot() + "/legacy/legacy.zorv");
+    EXPECT_FALSE(velmora::FileManager::HasLocalCache("legacy"));
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << SampleBundleBytes(scratch);
+    EXPECT_TRUE(velmora::FileManager::HasLocalCache("legacy"));
+    auto bundle = velmora::FileManager::LoadAssetBundle("legacy");
+    ASSERT_TRUE(bundle);
+    EXPECT_TRUE(bundle->Contains("Data"));
+    EXPECT_TRUE(bundle->Contains("AnchorForAR"));
+    EXPECT_FALSE(velmora::FileManager::LoadAssetBundle("../legacy"));
 }
