@@ -1,8 +1,9 @@
 // Frame dispatch cost against a bare loop over the same components, in the same run.
 #include <benchmark/benchmark.h>
 
+#include "BenchReport.h"
+
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -104,49 +105,25 @@ BENCHMARK(BM_EngineFrame)->Arg(100000);
 BENCHMARK(BM_EngineFrameWithIdle)->Arg(10000);
 BENCHMARK(BM_ResumeWaitingRoutines)->Arg(10000);
 
-// Prints engine/bare ratios after the table, from this run's own figures.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (auto& r : runs) {
-            // With repetitions only the mean counts; single runs report under their own name.
-            std::string name = r.benchmark_name();
-            if (r.run_type == Run::RT_Aggregate) {
-                if (r.aggregate_name != "mean") continue;
-                name = r.run_name.function_name + "/" + r.run_name.args;
-            }
-            times_[name] = r.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const char* n : {"10000", "100000"}) {
-            const double bare = times_[std::string("BM_BareLoop/") + n];
-            const double frame = times_[std::string("BM_EngineFrame/") + n];
-            if (bare > 0)
-                std::printf("dispatch ratio at %s components: %.3f (goal <= 1.2)\n", n,
-                            frame / bare);
-        }
-        const double withIdle = times_["BM_EngineFrameWithIdle/10000"];
-        const double without = times_["BM_EngineFrame/10000"];
-        if (without > 0) {
-            std::printf("100000 idle components add: %.3fx (goal ~1.0)\n", withIdle / without);
-        }
-        const double routines = times_["BM_ResumeWaitingRoutines/10000"];
-        std::printf("resuming 10000 waiting routines: %.1f us per frame\n", routines / 1000.0);
-    }
-
-  private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithSummary(argc, argv, [](const bench::Times& t) {
+        for (const char* n : {"10000", "100000"}) {
+            const double bare = bench::TimeOf(t, std::string("BM_BareLoop/") + n);
+            const double frame = bench::TimeOf(t, std::string("BM_EngineFrame/") + n);
+            if (bare > 0) {
+                std::printf("dispatch ratio at %s components: %.3f (goal <= 1.2)\n", n,
+                            frame / bare);
+            }
+        }
+        const double withIdle = bench::TimeOf(t, "BM_EngineFrameWithIdle/10000");
+        const double without = bench::TimeOf(t, "BM_EngineFrame/10000");
+        if (without > 0 && withIdle > 0) {
+            std::printf("100000 idle components add: %.3fx (goal ~1.0)\n", withIdle / without);
+        }
+        if (double routines = bench::TimeOf(t, "BM_ResumeWaitingRoutines/10000"); routines > 0) {
+            std::printf("resuming 10000 waiting routines: %.1f us per frame\n", routines / 1000.0);
+        }
+    });
 }

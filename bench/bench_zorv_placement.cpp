@@ -2,6 +2,8 @@
 // against a bare engine frame of the same scene, in the same run.
 #include <benchmark/benchmark.h>
 
+#include "BenchReport.h"
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -111,17 +113,12 @@ void BM_RaycastCycleAndGuesserFrame(benchmark::State& state) {
 BENCHMARK(BM_EngineFrameWithSession);
 BENCHMARK(BM_RaycastCycleAndGuesserFrame);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (auto& r : runs)
-            times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double cycle = times_["BM_RaycastCycleAndGuesserFrame"];
-        const double frame = times_["BM_EngineFrameWithSession"];
+}  // namespace
+
+int main(int argc, char** argv) {
+    return bench::RunWithSummary(argc, argv, [](const bench::Times& t) {
+        const double cycle = bench::TimeOf(t, "BM_RaycastCycleAndGuesserFrame");
+        const double frame = bench::TimeOf(t, "BM_EngineFrameWithSession");
         const double frameBudgetNs = 1e9 / 60.0;
         std::printf(
             "raycast cycle + guesser frame, 200 planes: %.2f us = %.4f%% of a 60 fps frame "
@@ -131,18 +128,5 @@ class RatioReporter : public benchmark::ConsoleReporter {
             std::printf("against a bare engine frame with the session: %.2fx (%.2f us)\n",
                         cycle / frame, frame / 1000.0);
         }
-    }
-
-  private:
-    std::map<std::string, double> times_;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    });
 }

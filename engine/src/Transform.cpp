@@ -44,19 +44,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Quaternion wr = rotation();
     const Vector3 ws = lossyScale();
 
-    std::unique_ptr<GameObject> owned;
-    auto take = [&](std::vector<std::unique_ptr<GameObject>>& v) {
-        auto it = std::find_if(v.begin(), v.end(), [g](auto& p) { return p.get() == g; });
-        if (it != v.end()) {
-            owned = std::move(*it);
-            v.erase(it);
-        }
-    };
-    if (g->parent_) {
-        take(g->parent_->children_);
-    } else if (g->scene_) {
-        take(g->scene_->roots_);
-    }
+    std::unique_ptr<GameObject> owned = World::Detach(g);
     if (!owned) return;
     if (np) {
         g->parent_ = np;

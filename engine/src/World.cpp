@@ -333,20 +333,22 @@ void World::DestroyGameObjectNow(GameObject* g) {
             KillComponent(c.get());
         o->MarkDead();
     }
-    // Release ownership: from the parent's children or the scene's roots.
-    std::unique_ptr<GameObject> owned;
-    auto take = [&](std::vector<std::unique_ptr<GameObject>>& v) {
-        auto it = std::find_if(v.begin(), v.end(), [g](auto& p) { return p.get() == g; });
-        if (it != v.end()) {
-            owned = std::move(*it);
-            v.erase(it);
-        }
-    };
+    std::unique_ptr<GameObject> owned = Detach(g);  // freed here
+}
+
+std::unique_ptr<GameObject> World::Detach(GameObject* g) {
+    std::vector<std::unique_ptr<GameObject>>* v = nullptr;
     if (g->parent_) {
-        take(g->parent_->children_);
+        v = &g->parent_->children_;
     } else if (g->scene_) {
-        take(g->scene_->roots_);
+        v = &g->scene_->roots_;
     }
+    if (!v) return nullptr;
+    auto it = std::find_if(v->begin(), v->end(), [g](auto& p) { return p.get() == g; });
+    if (it == v->end()) return nullptr;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    v->erase(it);
+    return owned;
 }
 
 void World::DestroyComponentNow(Component* c) {

@@ -98,6 +98,8 @@ class World {
     void Refresh(Component* c);
     void PropagateActive(GameObject* g);
     void SetSceneRecursive(GameObject* g, Scene* scene);
+    // Takes `g` out of its parent's children or its scene's roots; null when it is in neither.
+    static std::unique_ptr<GameObject> Detach(GameObject* g);
     void RequestDestroy(Object* o);
     void ProcessDestroyQueue();
     void DestroyAllNow();
