@@ -34,7 +34,8 @@ TEST(ApplicationServices, UrlsAreRecordedFocusAndQuitReachLiveComponents) {
 }
 
 TEST(ApplicationServices, DeviceStateDefaultsAndSimulation) {
-    Engine eng({.dataRoot = "", .screenWidth = 720, .screenHeight = 1280, .deviceModel = "Test Phone"});
+    Engine eng(
+        {.dataRoot = "", .screenWidth = 720, .screenHeight = 1280, .deviceModel = "Test Phone"});
     EXPECT_EQ(Screen::width(), 720);
     EXPECT_EQ(Screen::height(), 1280);
     EXPECT_EQ(Device::model(), "Test Phone");
