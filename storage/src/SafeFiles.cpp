@@ -22,6 +22,8 @@ bool IsSafePathPart(std::string_view part) {
     if (part.find('\\') != std::string_view::npos) return false;
     if (part.find('\0') != std::string_view::npos) return false;
     if (part.find("..") != std::string_view::npos) return false;
+    // "." names the folder it sits in: "{id}/" would be the parent, and removing it everything.
+    if (part == ".") return false;
     return true;
 }
 

@@ -134,7 +134,7 @@ TEST_F(ExperienceAssetDownload, FailuresReportToTheUserAndLeaveNoFile) {
 
 TEST_F(ExperienceAssetDownload, AnIdThatCouldLeaveTheCacheFolderIsNeverRequested) {
     server.ServeJson("files/x.zorv", "{}");
-    for (const std::string id : {"../../escape", "a/b", "..", ""}) {
+    for (const std::string id : {"../../escape", "a/b", "..", ".", ""}) {
         velmora::AppManager::Instance()->newErrorString.clear();
         ExperienceAsset asset{server.Url("files/x.zorv"), id, ""};
         int calls = 0;

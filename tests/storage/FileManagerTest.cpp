@@ -141,8 +141,8 @@ TEST_F(FileManagerTest, LegacyPathsAndUnsafeIdentifiers) {
     EXPECT_TRUE(log.Contains("Can't delete directory that doesn't exist: " + At("/abc")));
 
     MakeFile("/victim/victim.zorv", 4);
-    for (const std::string& id :
-         std::vector<std::string>{"", "..", "../victim", "a/b", "a\\b", std::string("a\0b", 3)}) {
+    for (const std::string& id : std::vector<std::string>{"", ".", "..", "../victim", "a/b", "a\\b",
+                                                          std::string("a\0b", 3)}) {
         log.Clear();
         EXPECT_EQ(FileManager::GetFilePath(id), "") << velmora::storage::Printable(id);
         EXPECT_FALSE(FileManager::HasLocalCache(id));

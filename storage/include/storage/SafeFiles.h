@@ -11,7 +11,7 @@
 
 namespace velmora::storage {
 
-// False for texts that could leave their folder or name nothing: empty, "/", "\\", "..", NUL.
+// False for texts that could leave their folder or name nothing: empty, ".", "/", "\\", "..", NUL.
 [[nodiscard]] bool IsSafePathPart(std::string_view part);
 // True for well-formed UTF-8 (what JSON files can hold).
 [[nodiscard]] bool IsValidUtf8(std::string_view text);
