@@ -102,8 +102,13 @@ bool PackBundle(const std::string& folder, const std::string& outFile, std::stri
             error = at + ": expected an object";
             return false;
         }
-        std::string name = a.value("name", std::string());
-        std::string type = a.value("type", std::string());
+        // A field of another kind reads as missing here; the loader names the fault below.
+        auto text = [&a](const char* key) {
+            auto it = a.find(key);
+            return it != a.end() && it->is_string() ? it->get<std::string>() : std::string();
+        };
+        std::string name = text("name");
+        std::string type = text("type");
         if (name == "Data") hasData = type == "ExperienceInfo";
         if (name == "AnchorForAR") hasAnchor = type == "GameObject";
         if (!a.contains("path")) continue;  // built-in meshes; the loader checks the rest

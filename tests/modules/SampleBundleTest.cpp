@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/AssetBundle.h"
 #include "engine/Engine.h"
@@ -68,4 +70,30 @@ TEST(SampleBundle, PacksLoadsAndInstantiates) {
     auto material = cube->GetComponent<engine::MeshRenderer>()->sharedMaterial();
     ASSERT_TRUE(material);
     EXPECT_EQ(material->GetTexture("_MainTex")->width(), 8);
+}
+
+TEST(SampleBundle, AManifestFieldOfTheWrongKindIsAnErrorNotACrash) {
+    // Each case replaces the sample's "Cube" entry.
+    for (const std::string entry : {R"({"name": 7, "type": "Mesh", "primitive": "cube"})",
+                                    R"({"name": "Cube", "type": ["Mesh"], "primitive": "cube"})"}) {
+        testsupport::TempDir dir;
+        const auto src = std::filesystem::path(SampleDir());
+        std::filesystem::copy(src, dir.path() / "in", std::filesystem::copy_options::recursive);
+        const auto manifest = dir.path() / "in" / "manifest.json";
+        std::ifstream in(manifest);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string cube = R"({"name": "Cube", "type": "Mesh", "primitive": "cube"})";
+        ASSERT_NE(text.find(cube), std::string::npos);
+        text.replace(text.find(cube), cube.size(), entry);
+        std::ofstream(manifest, std::ios::trunc) << text;
+
+        std::string error;
+        bool packed = true;
+        EXPECT_NO_THROW(packed = PackBundle((dir.path() / "in").string(),
+                                            (dir.path() / "out.zorv").string(), error))
+            << entry;
+        EXPECT_FALSE(packed) << entry;
+        EXPECT_NE(error.find("assets[5]"), std::string::npos) << entry << ": " << error;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.zorv")) << entry;
+    }
 }
