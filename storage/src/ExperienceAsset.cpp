@@ -1,6 +1,7 @@
 #include "storage/ExperienceAsset.h"
 
 #include <filesystem>
+#include <system_error>
 
 #include "core/AppManager.h"
 #include "core/StaticRoutine.h"
@@ -56,6 +57,8 @@ engine::Routine DownloadAssetBundleRoutine(std::shared_ptr<ExperienceAsset::Stat
         Progress(*s, true, request->downloadProgress());
         co_await engine::NextFrame{};
     }
+    // A cancel in the frames after the transfer ended still means no file and no callback.
+    if (s->shouldAbort) co_return;
     if (request->failed()) {
         engine::Log::Error("Error downloading zorv: " + request->error());
         request.reset();
@@ -71,6 +74,11 @@ engine::Routine DownloadAssetBundleRoutine(std::shared_ptr<ExperienceAsset::Stat
         co_return;
     }
     co_await engine::NextFrame{};
+    if (s->shouldAbort) {
+        std::error_code ec;
+        fs::remove(s->cacheLocation, ec);
+        co_return;
+    }
     if (callback) callback(true);
 }
 

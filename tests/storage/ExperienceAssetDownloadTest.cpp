@@ -96,6 +96,38 @@ TEST_F(ExperienceAssetDownload, CancelEndsWithoutCallbackAndLeavesNoFile) {
     EXPECT_EQ(QueuedError(), "");
 }
 
+TEST_F(ExperienceAssetDownload, ACancelInTheLastFramesStillReportsNothing) {
+    // The transfer is complete, but the routine has frames to go before it calls back: a cancel
+    // then (on the final progress report, or once the file is in place) must still win.
+    for (int framesAfterLastProgress : {0, 1}) {
+        SCOPED_TRACE(framesAfterLastProgress);
+        const std::string id = "late" + std::to_string(framesAfterLastProgress);
+        server.ServeJson("files/" + id + ".zorv", "{}");
+        ExperienceAsset asset{server.Url("files/" + id + ".zorv"), id, ""};
+        int calls = 0;
+        bool complete = false;
+        asset.Download([&](const std::string&) { ++calls; },
+                       [&](bool, float p) {
+                           if (p == 1.0f && !complete) {
+                               complete = true;
+                               if (framesAfterLastProgress == 0) asset.CancelDownload();
+                           }
+                       });
+        ASSERT_TRUE(testsupport::StepUntil(app.eng(), [&] { return complete; }));
+        if (framesAfterLastProgress > 0) {
+            app.eng().RunFrames(framesAfterLastProgress);
+            ASSERT_EQ(calls, 0);
+            ASSERT_TRUE(fs::exists(Bundle(id)));  // written, not yet reported
+            asset.CancelDownload();
+        }
+        app.eng().RunFrames(5);
+        EXPECT_EQ(calls, 0);
+        EXPECT_FALSE(fs::exists(Bundle(id)));
+        EXPECT_EQ(FilesIn(id), 0);
+        EXPECT_TRUE(CacheManager::Instance().experiencesCachePool.objects.empty());
+    }
+}
+
 TEST_F(ExperienceAssetDownload, ALeftSceneEndsTheDownloadAndItsTemporaryFile) {
     testsupport::FakeResponse slow;
     slow.generatedBytes = 4 << 20;
