@@ -1,7 +1,6 @@
 #include "storage/ExperienceAsset.h"
 
 #include <filesystem>
-#include <system_error>
 
 #include "core/AppManager.h"
 #include "core/StaticRoutine.h"
@@ -75,8 +74,10 @@ engine::Routine DownloadAssetBundleRoutine(std::shared_ptr<ExperienceAsset::Stat
     }
     co_await engine::NextFrame{};
     if (s->shouldAbort) {
-        std::error_code ec;
-        fs::remove(s->cacheLocation, ec);
+        // Complete and in place (a new download may already answer "cached" with it): kept and
+        // accounted for, just not reported.
+        auto& cache = CacheManager::Instance();
+        cache.Cache(cache.experiencesCachePool, s->cacheLocation);
         co_return;
     }
     if (callback) callback(true);

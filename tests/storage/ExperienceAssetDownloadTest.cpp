@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/AppManager.h"
@@ -122,9 +123,17 @@ TEST_F(ExperienceAssetDownload, ACancelInTheLastFramesStillReportsNothing) {
         }
         app.eng().RunFrames(5);
         EXPECT_EQ(calls, 0);
-        EXPECT_FALSE(fs::exists(Bundle(id)));
-        EXPECT_EQ(FilesIn(id), 0);
-        EXPECT_TRUE(CacheManager::Instance().experiencesCachePool.objects.empty());
+        const auto& pool = CacheManager::Instance().experiencesCachePool.objects;
+        const bool pooled = std::any_of(pool.begin(), pool.end(),
+                                        [&](const auto& o) { return o.path == Bundle(id); });
+        if (framesAfterLastProgress == 0) {
+            EXPECT_EQ(FilesIn(id), 0);
+            EXPECT_FALSE(pooled);
+        } else {
+            // Already complete: kept and accounted for, so the next download answers "cached".
+            EXPECT_EQ(FilesIn(id), 1);
+            EXPECT_TRUE(pooled);
+        }
     }
 }
 

@@ -62,7 +62,7 @@ struct ExperienceAsset {
     // Makes sure the bundle is on disk, then reports "cached" (at once, no request) or
     // "downloaded". Failures go to the app's error channel and report nothing.
     void Download(DownloadCallback downloadCallback, ProgressCallback progressCallback);
-    // Asks a running download to stop: no file, no callback.
+    // Asks a running download to stop: no callback, and no file unless it was complete already.
     void CancelDownload();
     // Starts the raw download routine; `callback` tells whether the file is now in place.
     void DownloadAssetBundle(std::function<void(bool downloaded)> callback);
