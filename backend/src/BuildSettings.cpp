@@ -1,6 +1,7 @@
 #include "backend/BuildSettings.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -75,7 +76,11 @@ std::optional<std::string> ConfigureBackend(const BackendFlags& flags,
     if (const char* v = environment ? environment("VELMORA_MAX_RESPONSE_BYTES") : nullptr; v && *v)
         limitText = v;
     else if (auto n = json::Number(config, "maxResponseBytes"))
-        limitText = std::to_string(static_cast<long long>(*n));
+        // Only a whole number in range is converted; any other is checked (and refused) as
+        // written, instead of being cut to a different limit.
+        limitText = *n >= 0 && *n < 1.8e19 && *n == std::floor(*n)
+                        ? std::to_string(static_cast<std::uint64_t>(*n))
+                        : json::Text(*json::Find(config, "maxResponseBytes"));
     if (limitText) {
         std::uint64_t limit = 0;
         auto [end, ec] =

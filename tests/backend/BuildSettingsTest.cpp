@@ -99,6 +99,17 @@ TEST_F(BuildSettings, TheWebLayerTakesTheCaFileAndTheResponseLimit) {
             EXPECT_TRUE(error.has_value()) << bad;
         }
     }
+    env.erase("VELMORA_MAX_RESPONSE_BYTES");
+    // In the config file too: a fraction or a value past any byte count is refused, not cut.
+    for (const char* bad : {"1.5", "-5", "1e300"}) {
+        WriteConfig(std::string(R"({"maxResponseBytes":)") + bad + "}");
+        auto error = ConfigureBackend(BackendFlags{}, Env(), dir.str());
+        ASSERT_TRUE(error.has_value()) << bad;
+        EXPECT_EQ(engine::WebRequests::settings().maxResponseBytes, 1048576u) << bad;
+    }
+    WriteConfig(R"({"maxResponseBytes":4096.0})");
+    ASSERT_EQ(ConfigureBackend(BackendFlags{}, Env(), dir.str()), std::nullopt);
+    EXPECT_EQ(engine::WebRequests::settings().maxResponseBytes, 4096u);
 }
 
 }  // namespace
