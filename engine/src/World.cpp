@@ -174,12 +174,14 @@ void World::EndDeferral() {
     assert(deferDepth_ > 0);
     if (--deferDepth_ > 0) return;
     // Hooks run in creation order (parents before children), once the whole batch exists.
-    for (size_t i = 0; i < deferred_.size(); ++i) {
-        Component* c = deferred_[i];
+    // Taken out first: a hook may start a batch of its own (Instantiate in Awake), which must
+    // run only its own components, not the rest of this one.
+    std::vector<Component*> batch = std::move(deferred_);
+    deferred_.clear();
+    for (Component* c : batch) {
         c->pendingActivation_ = false;
         Refresh(c);
     }
-    deferred_.clear();
 }
 
 void World::Refresh(Component* c) {
