@@ -549,7 +549,13 @@ void World::RunRoutines(bool endOfFrame) {
                     ready = !endOfFrame && laterFrame && time + kTimeEpsilon >= p.resumeAt;
                     break;
                 case Routine::Wait::Predicate:
-                    ready = !endOfFrame && laterFrame && (!p.ready || p.ready());
+                    if (!endOfFrame && laterFrame) {
+                        // Counts as running: a condition that stops its own routine (it
+                        // deactivates the host) must not free the frame it runs in.
+                        rec->running = true;
+                        ready = !p.ready || p.ready();
+                        rec->running = false;
+                    }
                     break;
                 case Routine::Wait::None:
                     ready = !endOfFrame;
@@ -559,7 +565,12 @@ void World::RunRoutines(bool endOfFrame) {
                     break;
             }
         } catch (const std::exception& e) {
+            rec->running = false;
             Log::Error(std::string("Routine wait failed: ") + e.what());
+            Finish(*rec);
+            continue;
+        }
+        if (rec->stopRequested) {
             Finish(*rec);
             continue;
         }
