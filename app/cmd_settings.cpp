@@ -53,14 +53,9 @@ class SettingsCommand : public Command {
             std::cout << (e->isInt ? std::to_string(e->intValue) : e->textValue) << "\n";
             return 0;
         }
-        if (set_->parsed()) {
-            store.SetString(key_, text_);
-            return 0;
-        }
-        if (setInt_->parsed()) {
-            store.SetInt(key_, number_);
-            return 0;
-        }
+        // The store has logged why a write failed; the exit status must say it too.
+        if (set_->parsed()) return store.SetString(key_, text_) ? 0 : 1;
+        if (setInt_->parsed()) return store.SetInt(key_, number_) ? 0 : 1;
         if (delete_->parsed()) {
             if (!store.Delete(key_)) {
                 std::cerr << "velmora: no stored setting named " << key_ << "\n";

@@ -143,8 +143,20 @@ void Destroy(Object* object) {
 
 namespace {
 
-GameObject* CloneTree(const GameObject& src, GameObject* parent, ReferenceMap& map,
-                      std::vector<Component*>& clones) {
+struct SourceNode {
+    const GameObject* src;
+    size_t parent;  // index of the parent's node; npos for the copied root
+};
+
+void CollectSources(const GameObject& g, size_t parent, std::vector<SourceNode>& out) {
+    const size_t self = out.size();
+    out.push_back({&g, parent});
+    for (auto& k : g.children())
+        CollectSources(*k, self, out);
+}
+
+GameObject* CloneOne(const GameObject& src, GameObject* parent, ReferenceMap& map,
+                     std::vector<Component*>& clones) {
     GameObject* g = GameObject::CreateDetached(src.name, parent, src.activeSelf());
     g->layer = src.layer;
     g->tag = src.tag;
@@ -165,9 +177,22 @@ GameObject* CloneTree(const GameObject& src, GameObject* parent, ReferenceMap& m
         map[c.get()] = copy;
         clones.push_back(copy);
     }
-    for (auto& k : src.children())
-        CloneTree(*k, g, map, clones);
     return g;
+}
+
+// The source tree is listed before anything is created, so a copy placed inside the original
+// (below itself or one of its children) is not copied again.
+GameObject* CloneTree(const GameObject& src, GameObject* parent, ReferenceMap& map,
+                      std::vector<Component*>& clones) {
+    std::vector<SourceNode> nodes;
+    CollectSources(src, std::string::npos, nodes);
+    std::vector<GameObject*> made;
+    made.reserve(nodes.size());
+    for (const SourceNode& n : nodes) {
+        GameObject* under = n.parent == std::string::npos ? parent : made[n.parent];
+        made.push_back(CloneOne(*n.src, under, map, clones));
+    }
+    return made.front();
 }
 
 }  // namespace

@@ -37,29 +37,37 @@ SettingEntry ReadRow(sqlite3_stmt* s) {
 }  // namespace
 
 SettingsStore::SettingsStore(const std::string& path) {
-    if (Open(path)) return;
-    if (path.empty()) return;
+    const int rc = Open(path);
+    if (rc == SQLITE_OK || path.empty()) return;
+    // Only a file SQLite reads as no database, or a damaged one, is set aside. A busy or
+    // unreadable file holds good settings: leave it in place.
+    const int primary = rc & 0xff;
+    if (primary != SQLITE_NOTADB && primary != SQLITE_CORRUPT) {
+        Log::Error("Stored settings cannot be opened at " + path + ": " + sqlite3_errstr(rc));
+        return;
+    }
     // Unreadable as a database: keep it aside for inspection and start afresh.
     const std::string aside = path + ".corrupt";
     std::error_code ec;
     std::filesystem::rename(path, aside, ec);
     Log::Error("Stored settings file " + path + " is corrupt; moved aside to " + aside +
                " and started afresh");
-    if (!Open(path)) Log::Error("Stored settings cannot be opened at " + path);
+    if (Open(path) != SQLITE_OK) Log::Error("Stored settings cannot be opened at " + path);
 }
 
-bool SettingsStore::Open(const std::string& path) {
+int SettingsStore::Open(const std::string& path) {
     if (db_) {
         sqlite3_close(db_);
         db_ = nullptr;
     }
     const std::string target = path.empty() ? std::string(":memory:") : path;
     bool created = !path.empty() && !std::filesystem::exists(path);
-    if (sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
+    int rc =
+        sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
         sqlite3_close(db_);
         db_ = nullptr;
-        return false;
+        return rc;
     }
     if (created) ::chmod(path.c_str(), 0600);
     sqlite3_busy_timeout(db_, 2000);
@@ -67,22 +75,18 @@ bool SettingsStore::Open(const std::string& path) {
         "PRAGMA synchronous=FULL;"
         "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, is_int INTEGER NOT "
         "NULL, int_value INTEGER NOT NULL DEFAULT 0, text_value TEXT);";
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db_, init, nullptr, nullptr, &err);
-    sqlite3_free(err);
+    rc = sqlite3_exec(db_, init, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        // Reading the table proves the file is a usable database, not just an openable one.
+        Statement probe(db_, "SELECT count(*) FROM settings");
+        const int step = probe.Step();
+        rc = step == SQLITE_ROW ? SQLITE_OK : step;
+    }
     if (rc != SQLITE_OK) {
         sqlite3_close(db_);
         db_ = nullptr;
-        return false;
     }
-    // Reading the table proves the file is a usable database, not just an openable one.
-    Statement probe(db_, "SELECT count(*) FROM settings");
-    if (probe.Step() != SQLITE_ROW) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        return false;
-    }
-    return true;
+    return rc;
 }
 
 SettingsStore::~SettingsStore() {
@@ -96,26 +100,28 @@ std::optional<SettingEntry> SettingsStore::Get(std::string_view key) const {
     return ReadRow(st.s);
 }
 
-void SettingsStore::SetInt(std::string_view key, int64_t value) {
+bool SettingsStore::SetInt(std::string_view key, int64_t value) {
     Statement st(db_,
                  "INSERT INTO settings (key, is_int, int_value, text_value) VALUES (?, 1, ?, NULL) "
                  "ON CONFLICT(key) DO UPDATE SET is_int = 1, int_value = excluded.int_value, "
                  "text_value = NULL");
     st.Bind(1, key);
     st.Bind(2, value);
-    if (st.Step() != SQLITE_DONE)
-        Log::Error("Stored setting could not be written: " + std::string(key));
+    if (st.Step() == SQLITE_DONE) return true;
+    Log::Error("Stored setting could not be written: " + std::string(key));
+    return false;
 }
 
-void SettingsStore::SetString(std::string_view key, std::string_view value) {
+bool SettingsStore::SetString(std::string_view key, std::string_view value) {
     Statement st(db_,
                  "INSERT INTO settings (key, is_int, int_value, text_value) VALUES (?, 0, 0, ?) "
                  "ON CONFLICT(key) DO UPDATE SET is_int = 0, int_value = 0, "
                  "text_value = excluded.text_value");
     st.Bind(1, key);
     st.Bind(2, value);
-    if (st.Step() != SQLITE_DONE)
-        Log::Error("Stored setting could not be written: " + std::string(key));
+    if (st.Step() == SQLITE_DONE) return true;
+    Log::Error("Stored setting could not be written: " + std::string(key));
+    return false;
 }
 
 bool SettingsStore::Delete(std::string_view key) {

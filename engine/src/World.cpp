@@ -174,12 +174,14 @@ void World::EndDeferral() {
     assert(deferDepth_ > 0);
     if (--deferDepth_ > 0) return;
     // Hooks run in creation order (parents before children), once the whole batch exists.
-    for (size_t i = 0; i < deferred_.size(); ++i) {
-        Component* c = deferred_[i];
+    // Taken out first: a hook may start a batch of its own (Instantiate in Awake), which must
+    // run only its own components, not the rest of this one.
+    std::vector<Component*> batch = std::move(deferred_);
+    deferred_.clear();
+    for (Component* c : batch) {
         c->pendingActivation_ = false;
         Refresh(c);
     }
-    deferred_.clear();
 }
 
 void World::Refresh(Component* c) {
@@ -547,7 +549,13 @@ void World::RunRoutines(bool endOfFrame) {
                     ready = !endOfFrame && laterFrame && time + kTimeEpsilon >= p.resumeAt;
                     break;
                 case Routine::Wait::Predicate:
-                    ready = !endOfFrame && laterFrame && (!p.ready || p.ready());
+                    if (!endOfFrame && laterFrame) {
+                        // Counts as running: a condition that stops its own routine (it
+                        // deactivates the host) must not free the frame it runs in.
+                        rec->running = true;
+                        ready = !p.ready || p.ready();
+                        rec->running = false;
+                    }
                     break;
                 case Routine::Wait::None:
                     ready = !endOfFrame;
@@ -557,7 +565,12 @@ void World::RunRoutines(bool endOfFrame) {
                     break;
             }
         } catch (const std::exception& e) {
+            rec->running = false;
             Log::Error(std::string("Routine wait failed: ") + e.what());
+            Finish(*rec);
+            continue;
+        }
+        if (rec->stopRequested) {
             Finish(*rec);
             continue;
         }

@@ -152,6 +152,26 @@ TEST(Routines, RoutineMayStopItselfByDeactivatingItsObject) {
     EXPECT_FALSE(r.IsRunning());
 }
 
+TEST(Routines, WaitConditionThatDeactivatesItsOwnObjectEndsTheRoutineThere) {
+    Engine eng;
+    auto* g = GameObject::Create("h");
+    auto* h = g->AddComponent<Host>();
+    std::vector<uint64_t> frames;  // keeps the wait's captures alive on the heap
+    int after = 0;
+    auto r = h->StartRoutine([](GameObject* obj, int* n, std::vector<uint64_t>* seen) -> Routine {
+        co_await WaitUntil{[obj, seen] {
+            seen->push_back(Time::frameCount());
+            obj->SetActive(false);  // stops this very routine while its condition runs
+            return true;
+        }};
+        ++*n;
+    }(g, &after, &frames));
+    eng.RunFrames(3);
+    EXPECT_EQ(frames, (std::vector<uint64_t>{1}));
+    EXPECT_EQ(after, 0);
+    EXPECT_FALSE(r.IsRunning());
+}
+
 TEST(Routines, FailureInsideNestedRoutineEndsTheChainWithAnErrorLine) {
     Engine eng;
     LogCapture log;

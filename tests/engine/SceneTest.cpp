@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/Engine.h"
 #include "engine/Event.h"
 #include "engine/GameObject.h"
@@ -116,6 +119,64 @@ TEST(Templates, InactiveTemplateGivesInactiveCopyWhoseHooksWait) {
     EXPECT_EQ(awakes, 0);
     c->SetActive(true);
     EXPECT_EQ(awakes, 1);
+}
+
+namespace {
+
+// Records its hooks; when given a template, instantiates it in the middle of its Awake.
+struct Spawner : Component {
+    std::vector<std::string>* trace = nullptr;
+    std::string id;
+    const GameObject* spawn = nullptr;
+    void Awake() override {
+        trace->push_back(id + ".Awake");
+        if (!spawn) return;
+        Instantiate(*spawn);
+        trace->push_back(id + ".Awake done");
+    }
+    void OnEnable() override { trace->push_back(id + ".OnEnable"); }
+};
+
+}  // namespace
+
+TEST(Templates, InstantiateInsideAnAwakeOfABatchRunsOnlyTheCopyNotTheRestOfTheBatch) {
+    Engine eng;
+    std::vector<std::string> trace;
+    auto tmpl = GameObject::CreateTemplate("spawned");
+    auto* inTemplate = tmpl->AddComponent<Spawner>();
+    inTemplate->trace = &trace;
+    inTemplate->id = "copy";
+    eng.RegisterScene(0, "s", [&](Scene&) {
+        auto* a = GameObject::Create("a")->AddComponent<Spawner>();
+        a->trace = &trace;
+        a->id = "a";
+        a->spawn = tmpl.get();
+        auto* b = GameObject::Create("b")->AddComponent<Spawner>();
+        b->trace = &trace;
+        b->id = "b";
+    });
+    eng.Start();
+    // a's OnEnable waits for its Awake to end; b keeps its turn after a.
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"a.Awake", "copy.Awake", "copy.OnEnable", "a.Awake done",
+                                        "a.OnEnable", "b.Awake", "b.OnEnable"}));
+}
+
+TEST(Templates, InstantiateBelowTheOriginalItselfCopiesTheTreeOnce) {
+    Engine eng;
+    auto* g = GameObject::Create("g");
+    GameObject::Create("child", g->transform());
+    GameObject* copy = Instantiate(*g, g->transform());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->transform()->parent(), g->transform());
+    EXPECT_EQ(g->transform()->childCount(), 2);
+    EXPECT_EQ(copy->transform()->childCount(), 1);
+    EXPECT_EQ(copy->transform()->GetChild(0)->childCount(), 0);
+    // Below one of its own children too.
+    Transform* child = g->transform()->GetChild(0);
+    GameObject* deeper = Instantiate(*g, child);
+    EXPECT_EQ(deeper->transform()->childCount(), 2);  // "child" and the first copy
+    EXPECT_EQ(child->childCount(), 1);
 }
 
 TEST(Events, AddRemoveAndRemovalDuringRaise) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <sqlite3.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "engine/Engine.h"
@@ -50,4 +53,49 @@ TEST(StoredSettings, CorruptFileIsMovedAsideWithOneErrorAndStartedAfresh) {
     EXPECT_TRUE(std::filesystem::exists(path + ".corrupt"));
     StoredSettings::SetInt("k", 3);
     EXPECT_EQ(StoredSettings::GetInt("k"), 3);
+}
+
+namespace {
+
+// Another process holding a lock on the settings file (the app committing while the settings
+// command runs), longer than the store waits for it.
+struct OtherWriter {
+    sqlite3* db = nullptr;
+    OtherWriter(const std::string& path, const char* begin) {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, begin, nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~OtherWriter() {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+};
+
+}  // namespace
+
+TEST(StoredSettings, BusyFileIsNeitherMovedAsideNorReportedAsWritten) {
+    testsupport::TempDir dir;
+    const std::string path = dir.str() + "/" + SettingsStore::kFileName;
+    { SettingsStore(path).SetString("kept", "yes"); }
+    {
+        // Locked even for readers: the store cannot open it, and must leave it in place.
+        OtherWriter other(path, "BEGIN EXCLUSIVE; INSERT INTO settings VALUES ('x', 1, 1, NULL)");
+        LogCapture log;
+        SettingsStore store(path);
+        EXPECT_FALSE(store.ok());
+        EXPECT_FALSE(std::filesystem::exists(path + ".corrupt"));
+        EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+    }
+    {
+        // Readable but held for writing: a write fails and says so.
+        OtherWriter other(path, "BEGIN IMMEDIATE");
+        SettingsStore store(path);
+        ASSERT_TRUE(store.ok());
+        EXPECT_FALSE(store.SetString("new", "v"));
+        EXPECT_FALSE(store.SetInt("n", 1));
+    }
+    SettingsStore store(path);
+    ASSERT_TRUE(store.Get("kept"));
+    EXPECT_EQ(store.Get("kept")->textValue, "yes");
+    EXPECT_TRUE(store.SetString("new", "v"));
 }

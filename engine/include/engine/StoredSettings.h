@@ -37,15 +37,17 @@ struct SettingEntry {
 class SettingsStore {
   public:
     // Empty path: in memory. A missing file is created; a corrupt one is logged once, moved
-    // aside as "<name>.corrupt" and started afresh.
+    // aside as "<name>.corrupt" and started afresh; one that is busy or cannot be read is
+    // logged and left in place (ok() is false).
     explicit SettingsStore(const std::string& path);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     [[nodiscard]] std::optional<SettingEntry> Get(std::string_view key) const;
-    void SetInt(std::string_view key, int64_t value);
-    void SetString(std::string_view key, std::string_view value);
+    // False (with an error line) when the entry could not be written.
+    bool SetInt(std::string_view key, int64_t value);
+    bool SetString(std::string_view key, std::string_view value);
     bool Delete(std::string_view key);  // false when absent
     void DeleteAll();
     [[nodiscard]] std::vector<SettingEntry> List() const;
@@ -54,7 +56,7 @@ class SettingsStore {
     static constexpr const char* kFileName = "settings.sqlite";
 
   private:
-    bool Open(const std::string& path);
+    int Open(const std::string& path);  // an SQLite result code
     void Exec(const char* sql);
     ::sqlite3* db_ = nullptr;
 };
