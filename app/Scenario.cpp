@@ -23,7 +23,11 @@ using Json = nlohmann::json;
 const std::vector<std::pair<std::string, std::function<bool(const Json&)>>>& StepKinds() {
     static const std::vector<std::pair<std::string, std::function<bool(const Json&)>>> kinds = {
         {"frames", [](const Json& v) { return v.is_number_integer() && v.get<long long>() >= 0; }},
-        {"seconds", [](const Json& v) { return v.is_number() && v.get<double>() >= 0; }},
+        // A day of simulated time bounds the frame count a step may ask for.
+        {"seconds",
+         [](const Json& v) {
+             return v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 86400;
+         }},
         {"waitFor",
          [](const Json& v) {
              if (!v.is_object() || v.size() != 1) return false;
@@ -99,13 +103,18 @@ std::unique_ptr<Scenario> Scenario::Parse(const Json& doc, std::string& error) {
         int kinds = 0;
         for (auto& [key, value] : step.items()) {
             if (key == "frames" && step.contains("camera")) {
-                if (!value.is_number_integer() || value.get<long long>() < 1) {
-                    error = where + ": \"frames\" of a camera move wants a count of at least 1";
+                if (!value.is_number_integer() || value.get<long long>() < 1 ||
+                    value.get<long long>() > 1000000) {
+                    error = where + ": \"frames\" of a camera move wants a count from 1 to 1000000";
                     return nullptr;
                 }
                 continue;
             }
             if (key == "timeout") {
+                if (!step.contains("waitFor")) {
+                    error = where + ": \"timeout\" belongs to a waitFor step";
+                    return nullptr;
+                }
                 if (!value.is_number() || value.get<double>() <= 0) {
                     error = where + ": \"timeout\" wants seconds above zero";
                     return nullptr;

@@ -29,7 +29,8 @@ grep -q 'timed out' "$dir/err.txt"
 [ -s "$dir/w.json" ]
 
 for bad in '{"steps":[{"tap":[1,2]}]}' '{"steps":[{"frames":-1}]}' '{"nosteps":1}' 'not json' \
-           '{"steps":[{"frames":1,"seconds":1}]}'; do
+           '{"steps":[{"frames":1,"seconds":1}]}' '{"steps":[{"seconds":1e300}]}' \
+           '{"steps":[{"frames":1,"timeout":3}]}'; do
   echo "$bad" > "$dir/bad.json"
   set +e
   "$velmora" run --fast --data-root "$dir/d" --script "$dir/bad.json" 2>"$dir/err.txt"
