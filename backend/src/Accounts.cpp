@@ -28,6 +28,17 @@ Json ErrorResult(const std::string& message) {
     return Json{{"error", message}, {"message", message}};
 }
 
+// Reads a finished request's answer into `body`; returns why it cannot be used (empty when it
+// can): the request's error, or `missing` when `key` is absent or fails `usable`.
+template <class Usable>
+std::string AnswerProblem(const ArcClient::Request& request, std::optional<Json>& body,
+                          const char* key, Usable usable, const char* missing) {
+    if (request->failed()) return request->error();
+    body = json::ParseObject(request->text());
+    const Json* value = body ? json::Find(*body, key) : nullptr;
+    return value && usable(*value) ? std::string() : std::string(missing);
+}
+
 std::string RemoveAll(std::string text, std::string_view what) {
     for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos))
         text.erase(pos, what.size());
@@ -87,17 +98,12 @@ engine::Routine ArcClient::ScaffoldUserRoutine() {
     Request request = JsonRequest(GetApiPrefix() + "users/scaffold", "POST", ToJson(payload), true);
     co_await request;
 
-    std::string problem;
     std::optional<Json> body;
-    if (request->failed()) {
-        problem = request->error();
-    } else {
-        body = json::ParseObject(request->text());
-        const Json* token = body ? json::Find(*body, "token") : nullptr;
-        // Keeping the old token beats storing an empty one.
-        if (!token || !token->is_string() || token->get<std::string>().empty())
-            problem = "the answer carried no token";
-    }
+    // Keeping the old token beats storing an empty one.
+    const std::string problem = AnswerProblem(
+        request, body, "token",
+        [](const Json& t) { return t.is_string() && !t.get<std::string>().empty(); },
+        "the answer carried no token");
     if (!problem.empty()) {
         engine::Log::Error("Error scaffolding in: " + problem);
         StoredSettings::SetString(keys::LastError, problem);
@@ -120,16 +126,10 @@ engine::Routine ArcClient::TogglePushSubRoutine(bool newVal, std::function<void(
     Request request = JsonRequest(GetApiPrefix() + "users/me", "PATCH", ToJson(payload), true);
     co_await request;
 
-    std::string problem;
     std::optional<Json> body;
-    if (request->failed()) {
-        problem = request->error();
-    } else {
-        body = json::ParseObject(request->text());
-        const Json* answer = body ? json::Find(*body, "notifications") : nullptr;
-        if (!answer || !answer->is_boolean())
-            problem = "the answer carried no notification setting";
-    }
+    const std::string problem = AnswerProblem(
+        request, body, "notifications", [](const Json& n) { return n.is_boolean(); },
+        "the answer carried no notification setting");
     if (!problem.empty()) {
         engine::Log::Error("Error updating the push preference: " + problem);
         StoredSettings::SetString(keys::LastError, problem);
