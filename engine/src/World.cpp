@@ -31,6 +31,15 @@ void LogHookFailure(const char* hook, const Component* c, const char* what) {
     std::string owner = c && c->gameObject() ? c->gameObject()->name : std::string("?");
     Log::Error(std::string("Exception in ") + hook + " of '" + owner + "': " + what);
 }
+// Runs one hook of `c`; a hook that throws is logged and the caller goes on.
+template <class Hook>
+void Guarded(const char* hook, const Component* c, Hook&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        LogHookFailure(hook, c, e.what());
+    }
+}
 }  // namespace
 
 // ---------------------------------------------------------------- frame
@@ -94,11 +103,7 @@ void World::RunStarts() {
         c->inPendingStart_ = false;
         if (!c->live_ || c->started_) continue;
         c->started_ = true;
-        try {
-            c->Start();
-        } catch (const std::exception& e) {
-            LogHookFailure("Start", c, e.what());
-        }
+        Guarded("Start", c, [&] { c->Start(); });
         if (c->live_) Register(c);
     }
     pendingStart_.clear();
@@ -190,30 +195,18 @@ void World::Refresh(Component* c) {
     if (!g || g->isTemplate()) return;
     if (g->activeInHierarchy_ && !c->awoken_ && !c->destroying_) {
         c->awoken_ = true;
-        try {
-            c->Awake();
-        } catch (const std::exception& e) {
-            LogHookFailure("Awake", c, e.what());
-        }
+        Guarded("Awake", c, [&] { c->Awake(); });
     }
     // Re-read: Awake may have deactivated the object or disabled the component.
     const bool shouldLive = g->activeInHierarchy_ && c->enabled_ && c->awoken_ && !c->destroying_;
     if (shouldLive && !c->live_) {
         c->live_ = true;
         Register(c);
-        try {
-            c->OnEnable();
-        } catch (const std::exception& e) {
-            LogHookFailure("OnEnable", c, e.what());
-        }
+        Guarded("OnEnable", c, [&] { c->OnEnable(); });
     } else if (!shouldLive && c->live_) {
         c->live_ = false;
         Unregister(c);
-        try {
-            c->OnDisable();
-        } catch (const std::exception& e) {
-            LogHookFailure("OnDisable", c, e.what());
-        }
+        Guarded("OnDisable", c, [&] { c->OnDisable(); });
     }
     if (!g->activeInHierarchy_) StopRoutinesOf(c);
 }
@@ -321,11 +314,7 @@ void World::DestroyGameObjectNow(GameObject* g) {
         for (Component* c : comps) {
             if (!c->awoken_ || !c->IsAlive()) continue;
             c->destroying_ = true;
-            try {
-                c->OnDestroy();
-            } catch (const std::exception& e) {
-                LogHookFailure("OnDestroy", c, e.what());
-            }
+            Guarded("OnDestroy", c, [&] { c->OnDestroy(); });
         }
     }
     subtree.clear();
@@ -358,18 +347,10 @@ void World::DestroyComponentNow(Component* c) {
     if (c->live_) {
         c->live_ = false;
         Unregister(c);
-        try {
-            c->OnDisable();
-        } catch (const std::exception& e) {
-            LogHookFailure("OnDisable", c, e.what());
-        }
+        Guarded("OnDisable", c, [&] { c->OnDisable(); });
     }
     if (c->awoken_) {
-        try {
-            c->OnDestroy();
-        } catch (const std::exception& e) {
-            LogHookFailure("OnDestroy", c, e.what());
-        }
+        Guarded("OnDestroy", c, [&] { c->OnDestroy(); });
     }
     KillComponent(c);
     auto& v = g->components_;
@@ -405,11 +386,7 @@ void World::RunQuitHooks() {
     }
     for (Component* c : all) {
         if (!c->live_) continue;
-        try {
-            c->OnApplicationQuit();
-        } catch (const std::exception& e) {
-            LogHookFailure("OnApplicationQuit", c, e.what());
-        }
+        Guarded("OnApplicationQuit", c, [&] { c->OnApplicationQuit(); });
     }
 }
 
@@ -419,11 +396,7 @@ void World::RunFocusHooks(bool focus) {
         root->GetComponentsInChildren<Component>(all);
     for (Component* c : all) {
         if (!c->live_) continue;
-        try {
-            c->OnApplicationFocus(focus);
-        } catch (const std::exception& e) {
-            LogHookFailure("OnApplicationFocus", c, e.what());
-        }
+        Guarded("OnApplicationFocus", c, [&] { c->OnApplicationFocus(focus); });
     }
 }
 
@@ -649,11 +622,7 @@ void World::RunTimers() {
             t->cancelled = true;
             if (t->host->timerCount_ > 0) --t->host->timerCount_;
         }
-        try {
-            t->fn();
-        } catch (const std::exception& e) {
-            LogHookFailure(("timer " + t->name).c_str(), t->host, e.what());
-        }
+        Guarded(("timer " + t->name).c_str(), t->host, [&] { t->fn(); });
     }
     timers_.erase(
         std::remove_if(timers_.begin(), timers_.end(), [](auto& t) { return t->cancelled; }),
