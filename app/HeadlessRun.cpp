@@ -12,6 +12,7 @@
 #include "content/Scenes.h"
 #include "core/Velm.h"
 #include "engine/Application.h"
+#include "engine/DisplayText.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ShareSheet.h"
@@ -32,7 +33,10 @@ nlohmann::ordered_json StateOf(engine::Engine&) {
     s["errorText"] = director && director->errorMenu ? director->errorMenu->errorText : "";
     Velm* velm = Velm::Instance();
     s["hasPlaced"] = velm ? velm->hasPlaced : false;
-    s["openedUrls"] = engine::Application::openedUrls();
+    auto urls = nlohmann::ordered_json::array();
+    for (const std::string& url : engine::Application::openedUrls())
+        urls.push_back(engine::UrlForDisplay(url));
+    s["openedUrls"] = urls;
     auto shares = nlohmann::ordered_json::array();
     if (auto* sheet = dynamic_cast<engine::SimulatedShareSheet*>(&engine::ShareSheet::Current())) {
         for (auto& r : sheet->requests()) {
@@ -56,7 +60,7 @@ int RunHeadless(const RunOptions& options) {
         std::string error;
         scenario = Scenario::Load(options.scriptFile, error);
         if (!scenario) {
-            std::cerr << "velmora: " << error << "\n";
+            std::cerr << "velmora: " << engine::EscapeForDisplay(error) << "\n";
             return 2;
         }
     }
@@ -65,7 +69,7 @@ int RunHeadless(const RunOptions& options) {
     if (auto err = ConfigureBackend(
             {options.api, options.devApi}, [](const char* n) { return std::getenv(n); },
             dataRoot)) {
-        std::cerr << "velmora: " << *err << "\n";
+        std::cerr << "velmora: " << engine::EscapeForDisplay(*err) << "\n";
         return 2;
     }
     MinimumVersionSource::overrideUrl = options.minVersionUrl;
@@ -94,7 +98,7 @@ int RunHeadless(const RunOptions& options) {
     if (scenario) {
         ScenarioOutcome outcome = scenario->Run(stepFrame);
         if (outcome.status != 0) {
-            std::cerr << "velmora: " << outcome.message << "\n";
+            std::cerr << "velmora: " << engine::EscapeForDisplay(outcome.message) << "\n";
             status = outcome.status;
         }
     }

@@ -3,6 +3,7 @@
 
 #include "Commands.h"
 #include "engine/AssetBundle.h"
+#include "engine/DisplayText.h"
 #include "modules/BundleTools.h"
 #include "modules/ExperienceInfo.h"
 
@@ -22,12 +23,14 @@ class InspectCommand : public Command {
         std::string error;
         auto bundle = engine::AssetBundle::TryLoadFromFile(file_, error);
         if (!bundle) {
-            std::cerr << "velmora inspect: " << file_ << ": " << error << "\n";
+            std::cerr << "velmora inspect: " << engine::EscapeForDisplay(file_) << ": "
+                      << engine::EscapeForDisplay(error) << "\n";
             return 1;
         }
         std::string text = DescribeBundle(*bundle, error);
         if (text.empty()) {
-            std::cerr << "velmora inspect: " << file_ << ": " << error << "\n";
+            std::cerr << "velmora inspect: " << engine::EscapeForDisplay(file_) << ": "
+                      << engine::EscapeForDisplay(error) << "\n";
             return 1;
         }
         std::cout << text;

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "Commands.h"
+#include "engine/DisplayText.h"
 #include "modules/BundleTools.h"
 
 namespace velmora::cli {
@@ -19,7 +20,7 @@ class PackCommand : public Command {
     int Run() override {
         std::string error;
         if (!PackBundle(dir_, out_, error)) {
-            std::cerr << "velmora pack: " << error << "\n";
+            std::cerr << "velmora pack: " << engine::EscapeForDisplay(error) << "\n";
             return 1;
         }
         std::cout << "Packed " << dir_ << " into " << out_ << "\n";

@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "HeadlessRun.h"
 #include "HostCommon.h"
+#include "engine/DisplayText.h"
 #include "engine/ar/Room.h"
 
 namespace velmora::cli {
@@ -40,7 +41,7 @@ class RunCommand : public Command {
         if (!room_.empty()) {
             const std::string error = engine::ar::ConfigureRoomFromFile(room_);
             if (!error.empty()) {
-                std::cerr << "velmora: " << error << "\n";
+                std::cerr << "velmora: " << engine::EscapeForDisplay(error) << "\n";
                 return 2;
             }
         }

@@ -1,6 +1,7 @@
 #include "backend/ArcClient.h"
 #include "backend/BuildSettings.h"
 #include "core/StaticRoutine.h"
+#include "engine/DisplayText.h"
 #include "engine/Log.h"
 #include "engine/StoredSettings.h"
 #include "storage/SettingsKeys.h"
@@ -19,7 +20,7 @@ ArcClient::Request JsonRequest(const std::string& url, const std::string& method
     request->SetRequestHeader("Content-Type", "application/json");
     request->SetBody(body);
     request->SetMethod(method);
-    if (logBody) engine::Log::Info("Hitting " + url + " with " + body);
+    if (logBody) engine::Log::Info("Hitting " + engine::UrlForDisplay(url) + " with " + body);
     request->Send();
     return request;
 }

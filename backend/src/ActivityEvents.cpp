@@ -2,6 +2,7 @@
 
 #include "backend/ArcClient.h"
 #include "core/StaticRoutine.h"
+#include "engine/DisplayText.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 
@@ -103,7 +104,9 @@ void ArcClient::SendXAPIRequest(std::string url, std::string data) {
 }
 
 engine::Routine ArcClient::SendXAPIRoutine(std::string url, std::string data) {
-    engine::Log::Info("Sending to XAPI: " + url + "\n" + data + "\nWith headers:");
+    engine::Log::WriteLines(
+        engine::LogLevel::Info,
+        {"Sending to XAPI: " + engine::UrlForDisplay(url), data, "With headers:"});
     Request request = GetWebRequest(url, false);
     request->SetMethod("POST");
     if (!data.empty()) request->SetBody(data);
@@ -111,8 +114,8 @@ engine::Routine ArcClient::SendXAPIRoutine(std::string url, std::string data) {
     request->Send();
     co_await request;
 
-    std::string path = url;
-    if (std::string prefix = GetApiPrefix(); path.rfind(prefix, 0) == 0)
+    std::string path = engine::UrlForDisplay(url);
+    if (std::string prefix = engine::UrlForDisplay(GetApiPrefix()); path.rfind(prefix, 0) == 0)
         path.erase(0, prefix.size());
     long code = request->responseCode();
     engine::Log::Info(path + " - Status Code: " + std::to_string(code));

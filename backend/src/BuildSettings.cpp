@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "backend/JsonRead.h"
+#include "engine/DisplayText.h"
 #include "engine/WebRequests.h"
 
 namespace velmora {
@@ -31,7 +32,8 @@ struct Sources {
 std::optional<std::string> CheckBaseUrl(std::string& url, const char* what) {
     bool http = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
     if (!http || url.find_first_of(" \t\r\n") != std::string::npos)
-        return std::string(what) + " must be an http:// or https:// URL: \"" + url + "\"";
+        return std::string(what) + " must be an http:// or https:// URL: \"" +
+               engine::EscapeForDisplay(engine::UrlForDisplay(url)) + "\"";
     if (url.back() != '/') url += '/';
     return std::nullopt;
 }

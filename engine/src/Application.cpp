@@ -1,6 +1,7 @@
 #include "engine/Application.h"
 
 #include "World.h"
+#include "engine/DisplayText.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -8,7 +9,7 @@ namespace engine {
 int Application::targetFrameRate = -1;
 
 void Application::OpenURL(const std::string& url) {
-    Log::Info("Opening URL " + url);
+    Log::Info("Opening URL " + UrlForDisplay(url));
     World::Get().openedUrls.push_back(url);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/DisplayText.h"
+
 namespace engine {
 namespace {
 
@@ -41,7 +43,21 @@ void Log::Error(std::string_view text) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-    LogEntry entry{level, std::string(text)};
+    Publish({level, EscapeForDisplay(text)});
+}
+
+void Log::WriteLines(LogLevel level, std::initializer_list<std::string_view> lines) {
+    LogEntry entry{level, {}};
+    bool first = true;
+    for (std::string_view line : lines) {
+        if (!first) entry.text += '\n';
+        first = false;
+        entry.text += EscapeForDisplay(line);
+    }
+    Publish(entry);
+}
+
+void Log::Publish(const LogEntry& entry) {
     std::vector<Sink> snapshot;
     {
         std::lock_guard lock(Sinks().mutex);

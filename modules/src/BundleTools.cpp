@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/DisplayText.h"
 #include "engine/GameObject.h"
 #include "engine/ZipWriter.h"
 #include "engine/serialize/Serialize.h"
@@ -162,11 +163,13 @@ std::string DescribeBundle(const engine::AssetBundle& bundle, std::string& error
         return {};
     }
     std::ostringstream out;
-    out << "bundle: " << bundle.source() << "\n";
+    // Names and paths are the bundle's own: escaped, so each stays on its line.
+    using engine::EscapeForDisplay;
+    out << "bundle: " << EscapeForDisplay(bundle.source()) << "\n";
     out << "assets:\n";
     for (const auto& a : bundle.assets()) {
-        out << "  " << a.name << " (" << a.type << ")";
-        if (!a.path.empty()) out << " " << a.path << ", " << a.size << " bytes";
+        out << "  " << EscapeForDisplay(a.name) << " (" << EscapeForDisplay(a.type) << ")";
+        if (!a.path.empty()) out << " " << EscapeForDisplay(a.path) << ", " << a.size << " bytes";
         out << "\n";
     }
     Json fields;
@@ -195,7 +198,7 @@ std::string DescribeBundle(const engine::AssetBundle& bundle, std::string& error
         Json m = modules[i];
         std::string type = m.is_object() ? m.value("$type", std::string("?")) : "?";
         if (m.is_object()) m.erase("$type");
-        out << "  " << i << ": " << type << " " << m.dump() << "\n";
+        out << "  " << i << ": " << EscapeForDisplay(type) << " " << m.dump() << "\n";
     }
     return out.str();
 }

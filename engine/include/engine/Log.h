@@ -1,6 +1,12 @@
 #pragma once
 // The engine log: three levels, one sink list. Hosts print it; tests capture it.
+//
+// Every text is escaped before any sink sees it (engine/DisplayText.h): line breaks, control
+// characters and invalid UTF-8 from outside (a server's body, a bundle's path) cannot start a
+// line of their own. A message the app means to show on several lines is written with
+// WriteLines; each of its lines is escaped on its own.
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -25,10 +31,14 @@ class Log {
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
+    static void WriteLines(LogLevel level, std::initializer_list<std::string_view> lines);
 
     // Returns an id for RemoveSink. Sinks are called in the order they were added.
     static int AddSink(Sink sink);
     static void RemoveSink(int id);
+
+  private:
+    static void Publish(const LogEntry& entry);
 };
 
 // Collects every log line written while it lives; for tests and for scripted waits.

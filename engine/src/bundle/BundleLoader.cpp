@@ -7,6 +7,7 @@
 #include "bundle/ManifestCheck.h"
 #include "engine/AnimatorController.h"
 #include "engine/AudioClip.h"
+#include "engine/DisplayText.h"
 #include "engine/Material.h"
 #include "engine/PostProcessProfile.h"
 #include "engine/TemplateReader.h"
@@ -31,7 +32,8 @@ float BundleLoader::progress() const {
 }
 
 bool BundleLoader::Fail(std::string reason) {
-    error_ = std::move(reason);
+    // Reasons quote the bundle's own names and paths.
+    error_ = EscapeForDisplay(reason);
     state_ = State::Failed;
     stream_.Close();
     zip_.reset();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "engine/DisplayText.h"
 #include "engine/WebRequests.h"
 
 namespace engine {
@@ -246,6 +247,8 @@ void WebRequest::Impl::Finish(CURLcode code) {
         result = WebRequestResult::Success;
         error.clear();
     }
+    // The status line is the server's text, and libcurl's may quote what it received.
+    error = EscapeForDisplay(error);
     CloseFile(result == WebRequestResult::Success);
     ReleaseCurl();
     state = State::Done;
