@@ -119,6 +119,8 @@ TEST_F(CachePoolTest, ADamagedIndexIsOneWarningAndAnEmptyStart) {
         "{not json",
         "[1,2,3]",
         "{\"objects\":[{\"size\":\"big\",\"path\":\"x\"}]}",
+        "{\"objects\":[{\"size\":1e999,\"path\":\"x\"}]}",
+        "{\"objects\":[{\"size\":18446744073709551616,\"path\":\"x\"}]}",
         std::string(100000, '['),
     };
     for (const std::string& text : texts) {
@@ -161,6 +163,15 @@ TEST_F(CachePoolTest, ResponsesKeepTheNewestHundredAndRefreshOnStore) {
     EXPECT_EQ(pool.objects.back().query, "k100");
     EXPECT_EQ(pool.objects.front().query, "k2");
     EXPECT_FALSE(pool.Retrieve("K2").has_value());  // queries match exactly
+
+    for (const char* damaged : {R"({"objects":[{"query":"k","response":1e999}]})",
+                                R"({"objects":[{"query":5,"response":"r"}]})"}) {
+        WriteText("/cache/responses/damaged.json", damaged);
+        engine::LogCapture log;
+        CacheResponsePool broken(At("/cache/responses/damaged.json"), 100);
+        EXPECT_TRUE(broken.objects.empty()) << damaged;
+        EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1) << damaged;
+    }
 
     CacheResponsePool again(At("/cache/responses/channelKeywords.json"), 100);
     ASSERT_EQ(again.objects.size(), 100u);

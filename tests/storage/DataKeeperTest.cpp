@@ -77,17 +77,22 @@ TEST_F(DataKeeperTest, EveryChangeIsWrittenAtOnceInTheListFormat) {
 }
 
 TEST_F(DataKeeperTest, ADamagedFileIsKeptAsideAndTheListsStartEmpty) {
-    const std::string damaged = "{\"favoriteChannels\":[\"c1\", 7]}";
-    WriteText("/data.json", damaged);
-    engine::LogCapture log;
-    DataKeeper* keeper = MakeKeeper();
-    EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1);
-    EXPECT_TRUE(keeper->data.has_value());
-    EXPECT_FALSE(keeper->IsFavoriteChannel("c1"));
-    EXPECT_EQ(Read(At("/data.json.corrupt")), damaged);
-    keeper->AddFavoriteChannel("c9");
-    EXPECT_EQ(Read(At("/data.json.corrupt")), damaged);
-    EXPECT_TRUE(fs::exists(At("/data.json")));
+    // A wrong kind of value, and a number no double holds (the JSON library's range error).
+    for (const std::string damaged :
+         {"{\"favoriteChannels\":[\"c1\", 7]}", "{\"favoriteChannels\":[\"c1\"],\"x\":1e999}"}) {
+        StartProcess();
+        fs::remove(At("/data.json.corrupt"));
+        WriteText("/data.json", damaged);
+        engine::LogCapture log;
+        DataKeeper* keeper = MakeKeeper();
+        EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1) << damaged;
+        EXPECT_TRUE(keeper->data.has_value());
+        EXPECT_FALSE(keeper->IsFavoriteChannel("c1"));
+        EXPECT_EQ(Read(At("/data.json.corrupt")), damaged);
+        keeper->AddFavoriteChannel("c9");
+        EXPECT_EQ(Read(At("/data.json.corrupt")), damaged);
+        EXPECT_TRUE(fs::exists(At("/data.json")));
+    }
 }
 
 TEST_F(DataKeeperTest, ABrandIdThatCouldLeaveTheFolderNeverNamesAFile) {
