@@ -95,6 +95,26 @@ TEST_F(DataKeeperTest, ADamagedFileIsKeptAsideAndTheListsStartEmpty) {
     }
 }
 
+// Saves killed part way leave temporaries beside the lists; the keeper removes those of the
+// lists (every brand's) when it opens them, and nothing else.
+TEST_F(DataKeeperTest, OpeningTheListsRemovesTheirStaleTemporaries) {
+    const std::vector<std::string> stale = {MakeFile("/.data.json.tmp-AAAAAA", 30),
+                                            MakeFile("/.data_b1.json.tmp-bbb111", 30)};
+    const std::vector<std::string> kept = {MakeFile("/.settings.sqlite.tmp-CCCCCC", 3),
+                                           MakeFile("/.data.txt.tmp-DDDDDD", 3),
+                                           MakeFile("/cache/.data.json.tmp-EEEEEE", 3)};
+    engine::LogCapture log;
+    DataKeeper* keeper = MakeKeeper();
+    for (const std::string& p : stale)
+        EXPECT_FALSE(fs::exists(p)) << p;
+    for (const std::string& p : kept)
+        EXPECT_TRUE(fs::exists(p)) << p;
+    EXPECT_TRUE(log.ContainsSubstring("Removed 2 stale temporary file(s) of 60 bytes"));
+    keeper->AddFavoriteChannel("c1");  // a save leaves no temporary behind
+    for (const auto& e : fs::directory_iterator(root()))
+        EXPECT_FALSE(e.path().filename().string().starts_with(".data.json.tmp-")) << e.path();
+}
+
 TEST_F(DataKeeperTest, ABrandIdThatCouldLeaveTheFolderNeverNamesAFile) {
     StoredSettings::SetString(keys::brand_id, "../../outside");
     engine::LogCapture log;
