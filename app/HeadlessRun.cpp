@@ -66,6 +66,10 @@ int RunHeadless(const RunOptions& options) {
     }
 
     const std::string dataRoot = ResolveDataRoot(options.dataRoot);
+    if (auto problem = PrepareDataRoot(dataRoot)) {
+        std::cerr << "velmora: " << *problem << "\n";
+        return 1;
+    }
     if (auto err = ConfigureBackend(
             {options.api, options.devApi}, [](const char* n) { return std::getenv(n); },
             dataRoot)) {

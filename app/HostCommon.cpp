@@ -1,7 +1,13 @@
 #include "HostCommon.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 
 namespace velmora::cli {
@@ -13,6 +19,19 @@ std::string ResolveDataRoot(const std::string& flag) {
     }
     const char* home = std::getenv("HOME");
     return std::string(home && *home ? home : ".") + "/.local/share/velmora";
+}
+
+std::optional<std::string> PrepareDataRoot(const std::string& root) {
+    const std::string prefix = "data root " + root + " cannot be used: ";
+    std::error_code ec;
+    if (std::filesystem::exists(root, ec) && !std::filesystem::is_directory(root, ec))
+        return prefix + "it is not a folder";
+    std::filesystem::create_directories(root, ec);
+    if (ec) return prefix + ec.message();
+    ::chmod(root.c_str(), 0700);
+    // Settings, caches and lists are all written there; a root that only reads is no use.
+    if (::access(root.c_str(), R_OK | W_OK | X_OK) != 0) return prefix + std::strerror(errno);
+    return std::nullopt;
 }
 
 LogPrinter::LogPrinter(const std::string& logFile) {

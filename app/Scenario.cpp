@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -17,17 +18,36 @@ namespace velmora::cli {
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = engine::serialize::Json;
+
+// A whole integer from lo to hi; an unsigned one beyond int64 is out of range, not wrapped.
+bool IntegerIn(const Json& v, long long lo, long long hi) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi);
+    if (!v.is_number_integer()) return false;
+    const auto n = v.get<long long>();
+    return n >= lo && n <= hi;
+}
+
+bool NumberIn(const Json& v, double lo, double hi) {
+    return v.is_number() && v.get<double>() >= lo && v.get<double>() <= hi;
+}
+
+struct StepKind {
+    StepKind(std::string n, std::function<bool(const Json&)> c, std::string w = {})
+        : name(std::move(n)), check(std::move(c)), wants(std::move(w)) {}
+    std::string name;
+    std::function<bool(const Json&)> check;
+    std::string wants;  // said after a bad value, when the value alone does not tell
+};
 
 // Step kinds this build can carry out, with the check of their value.
-const std::vector<std::pair<std::string, std::function<bool(const Json&)>>>& StepKinds() {
-    static const std::vector<std::pair<std::string, std::function<bool(const Json&)>>> kinds = {
-        {"frames", [](const Json& v) { return v.is_number_integer() && v.get<long long>() >= 0; }},
-        // A day of simulated time bounds the frame count a step may ask for.
-        {"seconds",
-         [](const Json& v) {
-             return v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 86400;
-         }},
+const std::vector<StepKind>& StepKinds() {
+    static const std::vector<StepKind> kinds = {
+        // A day of simulated time bounds what a step may ask for, in frames or in seconds.
+        {"frames", [](const Json& v) { return IntegerIn(v, 0, kMaxStepFrames); },
+         "a count from 0 to " + std::to_string(kMaxStepFrames)},
+        {"seconds", [](const Json& v) { return NumberIn(v, 0, kMaxStepSeconds); },
+         "seconds from 0 to " + std::to_string(static_cast<long long>(kMaxStepSeconds))},
         {"waitFor",
          [](const Json& v) {
              if (!v.is_object() || v.size() != 1) return false;
@@ -47,14 +67,16 @@ const std::vector<std::pair<std::string, std::function<bool(const Json&)>>>& Ste
         {"quit", [](const Json& v) { return v.is_boolean(); }},
         {"camera",
          [](const Json& v) {
+             // Metres and degrees within the room file's bound, so each fits a float.
              auto vec3 = [](const Json& a) {
                  return a.is_array() && a.size() == 3 &&
                         std::all_of(a.begin(), a.end(),
-                                    [](const Json& x) { return x.is_number(); });
+                                    [](const Json& x) { return NumberIn(x, -1e6, 1e6); });
              };
              if (!v.is_object() || !v.contains("position") || !vec3(v["position"])) return false;
              return !v.contains("euler") || vec3(v["euler"]);
-         }},
+         },
+         "{\"position\": [x,y,z], \"euler\": [x,y,z]} with numbers within 1000000"},
     };
     return kinds;
 }
@@ -77,9 +99,13 @@ std::unique_ptr<Scenario> Scenario::Load(const std::string& path, std::string& e
         error = "cannot read scenario file " + path;
         return nullptr;
     }
-    Json doc = Json::parse(in, nullptr, false);
-    if (doc.is_discarded()) {
-        error = "scenario file " + path + " is not valid JSON";
+    std::ostringstream text;
+    text << in.rdbuf();
+    // A key given twice would otherwise keep only its last value, unseen; a scenario is
+    // written by hand, so that is a mistake to name.
+    Json doc;
+    if (auto r = engine::serialize::ParseJson(text.str(), doc, {.refuseDuplicateKeys = true}); !r) {
+        error = "scenario file " + path + ": " + r.error;
         return nullptr;
     }
     auto s = Parse(doc, error);
@@ -103,8 +129,7 @@ std::unique_ptr<Scenario> Scenario::Parse(const Json& doc, std::string& error) {
         int kinds = 0;
         for (auto& [key, value] : step.items()) {
             if (key == "frames" && step.contains("camera")) {
-                if (!value.is_number_integer() || value.get<long long>() < 1 ||
-                    value.get<long long>() > 1000000) {
+                if (!IntegerIn(value, 1, 1000000)) {
                     error = where + ": \"frames\" of a camera move wants a count from 1 to 1000000";
                     return nullptr;
                 }
@@ -115,20 +140,23 @@ std::unique_ptr<Scenario> Scenario::Parse(const Json& doc, std::string& error) {
                     error = where + ": \"timeout\" belongs to a waitFor step";
                     return nullptr;
                 }
-                if (!value.is_number() || value.get<double>() <= 0) {
-                    error = where + ": \"timeout\" wants seconds above zero";
+                if (!value.is_number() || !(value.get<double>() > 0) ||
+                    value.get<double>() > kMaxWaitSeconds) {
+                    error = where + ": \"timeout\" wants seconds above zero, at most " +
+                            std::to_string(static_cast<long long>(kMaxWaitSeconds));
                     return nullptr;
                 }
                 continue;
             }
             auto it = std::find_if(StepKinds().begin(), StepKinds().end(),
-                                   [&](auto& k) { return k.first == key; });
+                                   [&](auto& k) { return k.name == key; });
             if (it == StepKinds().end()) {
                 error = where + ": step \"" + key + "\" is not supported by this build";
                 return nullptr;
             }
-            if (!it->second(value)) {
-                error = where + ": bad value for \"" + key + "\": " + value.dump();
+            if (!it->check(value)) {
+                error = where + ": bad value for \"" + key + "\": " + value.dump() +
+                        (it->wants.empty() ? "" : " (wants " + it->wants + ")");
                 return nullptr;
             }
             ++kinds;

@@ -3,13 +3,19 @@
 // more frames (docs/scenario.md lists the steps).
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/serialize/Serialize.h"
 
 namespace velmora::cli {
+
+// Bounds that keep every run finite: a day of simulated time per step (in frames of 1/60 s or
+// in seconds), a day of real time per wait.
+inline constexpr long long kMaxStepFrames = 86400LL * 60;
+inline constexpr double kMaxStepSeconds = 86400;
+inline constexpr double kMaxWaitSeconds = 86400;
 
 struct ScenarioOutcome {
     int status = 0;  // 0 done, 2 a step could not be carried out, 3 a wait timed out
@@ -20,15 +26,15 @@ class Scenario {
   public:
     // Reads and checks the file; on failure returns null and sets `error`.
     static std::unique_ptr<Scenario> Load(const std::string& path, std::string& error);
-    static std::unique_ptr<Scenario> Parse(const nlohmann::json& doc, std::string& error);
+    static std::unique_ptr<Scenario> Parse(const engine::serialize::Json& doc, std::string& error);
 
     // Runs every step; `stepFrame` runs one frame of the app (paced by the host).
     ScenarioOutcome Run(const std::function<void()>& stepFrame);
 
   private:
-    ScenarioOutcome RunStep(size_t index, const nlohmann::json& step,
+    ScenarioOutcome RunStep(size_t index, const engine::serialize::Json& step,
                             const std::function<void()>& stepFrame);
-    std::vector<nlohmann::json> steps_;
+    std::vector<engine::serialize::Json> steps_;
     std::unique_ptr<engine::LogCapture> log_;
 };
 

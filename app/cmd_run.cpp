@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "HeadlessRun.h"
 #include "HostCommon.h"
+#include "Scenario.h"
 #include "engine/DisplayText.h"
 #include "engine/ar/Room.h"
 
@@ -20,10 +21,12 @@ class RunCommand : public Command {
         sub->add_option("--min-version-url", o_.minVersionUrl,
                         "Address of the plain-text minimum-version file");
         sub->add_option("--script", o_.scriptFile, "Scenario to run first (docs/scenario.md)");
-        framesOption_ =
-            sub->add_option("--frames", o_.frames,
-                            "Frames to run (default 600; after a scenario, frames added after it)")
-                ->check(CLI::NonNegativeNumber);
+        // A day of frames at most, as for a scenario step: every run ends.
+        framesOption_ = sub->add_option("--frames", o_.frames,
+                                        "Frames to run (default 600, at most " +
+                                            std::to_string(kMaxStepFrames) +
+                                            "; after a scenario, frames added after it)")
+                            ->check(CLI::Range(0, static_cast<int>(kMaxStepFrames)));
         sub->add_flag("--fast", o_.fast, "Do not pace frames to real time");
         sub->add_option("--log", o_.logFile, "Also write log lines to this file");
         sub->add_option("--state", o_.stateFile, "Write the final state as JSON to this file");

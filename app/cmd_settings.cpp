@@ -1,7 +1,4 @@
 // velmora settings --data-root DIR (list | get KEY | set KEY TEXT | set-int KEY N | delete KEY)
-#include <sys/stat.h>
-
-#include <filesystem>
 #include <iostream>
 
 #include "Commands.h"
@@ -34,9 +31,10 @@ class SettingsCommand : public Command {
     int Run() override {
         LogPrinter printer;
         const std::string root = ResolveDataRoot(dataRoot_);
-        std::error_code ec;
-        std::filesystem::create_directories(root, ec);
-        ::chmod(root.c_str(), 0700);
+        if (auto problem = PrepareDataRoot(root)) {
+            std::cerr << "velmora: " << *problem << "\n";
+            return 1;
+        }
         engine::SettingsStore store(root + "/" + engine::SettingsStore::kFileName);
         if (!store.ok()) return 1;
         if (list_->parsed()) {

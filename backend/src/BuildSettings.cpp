@@ -8,6 +8,7 @@
 #include "backend/JsonRead.h"
 #include "engine/DisplayText.h"
 #include "engine/WebRequests.h"
+#include "engine/serialize/Serialize.h"
 
 namespace velmora {
 namespace {
@@ -55,9 +56,15 @@ std::optional<std::string> ConfigureBackend(const BackendFlags& flags,
         if (in) {
             std::ostringstream text;
             text << in.rdbuf();
-            auto parsed = json::ParseObject(text.str());
-            if (!parsed) return path + " is not a JSON object";
-            config = std::move(*parsed);
+            if (auto r = engine::serialize::ParseJson(text.str(), config); !r)
+                return path + ": " + r.error;
+            if (!config.is_object()) return path + " is not a JSON object";
+        }
+        // A value of another kind would otherwise read as empty and be refused (or used) as that.
+        for (const char* key : {"api", "devApi", "caFile"}) {
+            if (const Json* v = json::Find(config, key); v && !v->is_string())
+                return path + ": \"" + key + "\" must be a text, not " +
+                       std::string(v->type_name());
         }
     }
     Sources sources{flags, environment, config};

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "storage/FileManager.h"
+#include "storage/SafeFiles.h"
 
 namespace velmora {
 
@@ -29,6 +30,10 @@ void CacheManager::ResetInstance() {
 }
 
 void CacheManager::ResetPools() {
+    // Everything below /cache belongs to the pools: a write cut short by a kill (a bundle
+    // download above all) left its temporary there, counted by no pool. One still being
+    // written (a download started before the first use of the pools) is locked and stays.
+    storage::RemoveStaleTemporaries(FileManager::DataPath("/cache"), /*recursive=*/true);
     experiencesCachePool =
         CachePool(FileManager::DataPath("/cache/experiences.json"), kExperiencesLimit, true);
     menuAssetsCachePool =

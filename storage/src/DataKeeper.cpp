@@ -42,6 +42,13 @@ std::string DataKeeper::CurrentDataPath() {
 
 void DataKeeper::UpdateDataInstance() {
     dataPath = CurrentDataPath();
+    // Saves cut short by a kill leave ".data[_<brand>].json.tmp-XXXXXX" in the data root; the
+    // lists of every brand are ours, and a save in progress holds its temporary locked.
+    storage::RemoveStaleTemporaries(
+        FileManager::DataRoot(), /*recursive=*/false, [](std::string_view target) {
+            return target == "data.json" ||
+                   (target.starts_with("data_") && target.ends_with(".json"));
+        });
     LoadData();
 }
 

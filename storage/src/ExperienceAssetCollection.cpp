@@ -1,7 +1,9 @@
 #include "storage/ExperienceAssetCollection.h"
 
 #include <charconv>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <span>
 #include <system_error>
 
@@ -280,7 +282,11 @@ void ExperienceAssetCollection::AddTargetsFromExperienceJson(const Json& experie
         asset->experienceId = bundleId;
         if (auto w = t.find("width"); w != t.end()) {
             if (w->is_number()) {
-                asset->targetWidth = w->get<float>();
+                // Beyond a float the width would turn infinite and the target file unwritable;
+                // it is ignored, as a text out of range is.
+                const double d = w->get<double>();
+                if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max())
+                    asset->targetWidth = static_cast<float>(d);
             } else if (w->is_string()) {
                 const std::string s = w->get<std::string>();
                 float v = 0;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,6 +119,9 @@ int MakeTemp(const fs::path& finalPath, fs::path& tempOut) {
         (finalPath.parent_path() / ("." + finalPath.filename().string() + ".tmp-XXXXXX")).string();
     int fd = ::mkstemp(pattern.data());  // mode 0600
     if (fd < 0) return -1;
+    // Held until the descriptor is closed (or the process dies): a sweep leaves it alone.
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
     tempOut = pattern;
     return fd;
 }
@@ -246,6 +250,73 @@ bool TempFileWriter::Commit(Durability durability) {
     temp_.clear();  // now the final file: nothing to discard
     if (durability == Durability::Sync) SyncFolder(final_.parent_path());
     return true;
+}
+
+bool IsTemporaryName(std::string_view name, std::string* target) {
+    constexpr std::string_view kMark = ".tmp-";
+    constexpr std::size_t kLetters = 6;
+    if (name.size() < 1 + 1 + kMark.size() + kLetters || name.front() != '.') return false;
+    const std::string_view tail = name.substr(name.size() - kLetters);
+    for (char c : tail) {
+        const bool alnum =
+            (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!alnum) return false;
+    }
+    const std::string_view head = name.substr(0, name.size() - kLetters);
+    if (head.substr(head.size() - kMark.size()) != kMark) return false;
+    const std::string_view of = head.substr(1, head.size() - 1 - kMark.size());
+    if (of.empty()) return false;
+    if (target) *target = std::string(of);
+    return true;
+}
+
+namespace {
+
+// Removes one temporary unless someone holds it; adds what it freed to `result`.
+void RemoveIfStale(const fs::path& path, SweepResult& result) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    // A writer holds its temporary locked until it is renamed into place or removed.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::unlink(path.c_str()) == 0) {
+        ++result.files;
+        result.bytes += static_cast<std::int64_t>(st.st_size);
+    }
+    ::close(fd);
+}
+
+}  // namespace
+
+SweepResult RemoveStaleTemporaries(const fs::path& folder, bool recursive,
+                                   const std::function<bool(std::string_view target)>& belongs) {
+    SweepResult result;
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(folder, ec)) return result;
+    auto consider = [&](const fs::directory_entry& entry) {
+        std::error_code e;
+        if (!entry.is_regular_file(e) || entry.is_symlink(e)) return;
+        std::string target;
+        if (!IsTemporaryName(entry.path().filename().string(), &target)) return;
+        if (belongs && !belongs(target)) return;
+        RemoveIfStale(entry.path(), result);
+    };
+    if (recursive) {
+        // Links to folders are not followed: only what lies below `folder` is removed.
+        for (fs::recursive_directory_iterator
+                 it(folder, fs::directory_options::skip_permission_denied, ec),
+             end;
+             !ec && it != end; it.increment(ec))
+            consider(*it);
+    } else {
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            consider(*it);
+    }
+    if (result.files > 0)
+        engine::Log::Info("Removed " + std::to_string(result.files) +
+                          " stale temporary file(s) of " + std::to_string(result.bytes) +
+                          " bytes left by an interrupted write in " + Printable(folder.string()));
+    return result;
 }
 
 bool IsStrictlyInside(const fs::path& path, const fs::path& root) {

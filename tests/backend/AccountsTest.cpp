@@ -176,5 +176,22 @@ TEST_F(Accounts, AFailedPushToggleKeepsTheStateAndSkipsTheCallback) {
     EXPECT_EQ(StoredSettings::GetString("LastError"), "HTTP/1.1 401 Unauthorized");
 }
 
+// An answer holding a number no double can hold is an unreadable answer, not a crash: the
+// JSON library reports it as a range error rather than a parse error.
+TEST_F(Accounts, AnAnswerWithAnOverflowingNumberIsUnreadable) {
+    StoredSettings::SetString("auth_token", "old-tok");
+    ArcClient::authToken = "old-tok";
+    server.ServeJson("prod/users/scaffold", R"({"token":"new-tok","notifications":1e999})");
+    ArcClient::ScaffoldUser();
+    ASSERT_TRUE(StepUntilRequests(1));
+    EXPECT_EQ(ArcClient::authToken, "old-tok");
+    EXPECT_EQ(StoredSettings::GetString("LastError"), "the answer carried no token");
+
+    server.ServeJson("prod/users/auth", R"({"token":"t","name":"Ann","age":-1e400})");
+    Json result = Login();
+    EXPECT_EQ(result["error"], "Unexpected answer");
+    EXPECT_EQ(StoredSettings::GetString("LastError"), "The sign-in answer could not be read");
+}
+
 }  // namespace
 }  // namespace backendtest

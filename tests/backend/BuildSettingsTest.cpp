@@ -79,6 +79,32 @@ TEST_F(BuildSettings, BaseUrlsGetTheirFinalSlashAndBadValuesAreRefused) {
     EXPECT_NE(error->find("config.json"), std::string::npos);
 }
 
+// A config file that overflows a number or holds a value of the wrong kind is refused with a
+// line naming the file and the fault, and changes nothing.
+TEST_F(BuildSettings, DamagedConfigFilesAreRefusedWithOneLine) {
+    ASSERT_EQ(ConfigureBackend(BackendFlags{"http://127.0.0.1:8/api/", ""}, Env(), ""),
+              std::nullopt);
+    struct Case {
+        const char* text;
+        const char* fault;
+    };
+    for (const Case& c :
+         {Case{R"({"maxResponseBytes":1e999})", "number overflow parsing '1e999'"},
+          Case{R"({"api":-1E400})", "number overflow"}, Case{R"([1])", "is not a JSON object"},
+          Case{R"({"api":5})", "\"api\" must be a text, not number"},
+          Case{R"({"devApi":null})", "\"devApi\" must be a text, not null"},
+          Case{R"({"caFile":["/x.pem"]})", "\"caFile\" must be a text, not array"}}) {
+        WriteConfig(c.text);
+        std::optional<std::string> error;
+        ASSERT_NO_THROW(error = ConfigureBackend(BackendFlags{}, Env(), dir.str())) << c.text;
+        ASSERT_TRUE(error.has_value()) << c.text;
+        EXPECT_EQ(error->rfind(dir.str() + "/config.json", 0), 0u) << *error;
+        EXPECT_NE(error->find(c.fault), std::string::npos) << *error;
+        EXPECT_EQ(error->find('\n'), std::string::npos) << *error;
+        EXPECT_EQ(BackendBuildSettings::Current().productionApi, "http://127.0.0.1:8/api/");
+    }
+}
+
 TEST_F(BuildSettings, TheWebLayerTakesTheCaFileAndTheResponseLimit) {
     WriteConfig(R"({"caFile":"/etc/velmora/test-ca.pem","maxResponseBytes":1048576})");
     ASSERT_EQ(ConfigureBackend(BackendFlags{}, Env(), dir.str()), std::nullopt);

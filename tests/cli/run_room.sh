@@ -28,3 +28,6 @@ expect_failure "$dir/bad.json" "room file '$dir/bad.json': planes[0].size: both 
 echo '{"planes": [' > "$dir/broken.json"
 expect_failure "$dir/broken.json" "room file '$dir/broken.json': not valid JSON"
 expect_failure "$dir/none.json" "room file '$dir/none.json': no such file"
+# A number beyond a double is a parser failure like any other, not a crash.
+echo '{"planes":[{"position":[1e999,0,0],"size":[1,1]}]}' > "$dir/huge.json"
+expect_failure "$dir/huge.json" "room file '$dir/huge.json': not valid JSON (number overflow parsing '1e999')"

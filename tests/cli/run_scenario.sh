@@ -40,6 +40,38 @@ for bad in '{"steps":[{"tap":[1,2]}]}' '{"steps":[{"frames":-1}]}' '{"nosteps":1
   ! grep -q 'Cleanup memory' "$dir/err.txt"  # failed before the first frame
 done
 
+# Runs that would never end, numbers past a double and keys given twice are refused before the
+# first frame, with a line that says why.
+while IFS='|' read -r bad want; do
+  printf '%s\n' "$bad" > "$dir/bad.json"
+  set +e
+  timeout 20 "$velmora" run --fast --data-root "$dir/d" --script "$dir/bad.json" 2>"$dir/err.txt"
+  status=$?
+  set -e
+  [ "$status" -eq 2 ] || { echo "bad script '$bad' gave $status"; exit 1; }
+  grep -qF -- "$want" "$dir/err.txt" || { echo "'$bad': missing '$want' in:"; cat "$dir/err.txt"; exit 1; }
+  ! grep -q 'Cleanup memory' "$dir/err.txt"
+done <<'CASES'
+{"steps":[{"frames":9223372036854775807}]}|step 1: bad value for "frames": 9223372036854775807 (wants a count from 0 to 5184000)
+{"steps":[{"frames":18446744073709551615}]}|bad value for "frames"
+{"steps":[{"frames":5184001}]}|bad value for "frames"
+{"steps":[{"waitFor":{"menu":"x"},"timeout":1e308}]}|step 1: "timeout" wants seconds above zero, at most 86400
+{"steps":[{"waitFor":{"menu":"x"},"timeout":86400.5}]}|"timeout" wants seconds above zero
+{"steps":[{"frames":1e999}]}|not valid JSON (number overflow parsing '1e999')
+{"steps":[{"camera":{"position":[1e300,0,0]}}]}|bad value for "camera"
+{"steps":[{"frames":1}],"steps":[{"frames":2}]}|: key "steps" appears twice
+{"steps":[{"frames":1},{"frames":1,"frames":2}]}|: steps[1]: key "frames" appears twice
+{"steps":[{"waitFor":{"menu":"a","menu":"b"}}]}|: steps[0].waitFor: key "menu" appears twice
+CASES
+
+# --frames has the same readable bound.
+set +e
+"$velmora" run --fast --data-root "$dir/d" --frames -1 2>"$dir/err.txt"
+status=$?
+set -e
+[ "$status" -eq 2 ] || { echo "--frames -1 gave $status"; exit 1; }
+grep -qx -- '--frames: Value -1 not in range 0 to 5184000' "$dir/err.txt" || { cat "$dir/err.txt"; exit 1; }
+
 echo '{"steps":[{"waitFor":{"scene":"menu"}},{"invoke":"tutorialMenu.NoSuchOperation"}]}' > "$dir/inv.json"
 set +e
 "$velmora" run --fast --data-root "$dir/d" --script "$dir/inv.json" 2>"$dir/err.txt"

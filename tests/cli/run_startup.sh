@@ -49,6 +49,29 @@ python3 -c "import json,sys; s=json.load(open('$dir/state2.json')); assert s['me
 "$velmora" settings --data-root "$dir/data" delete GUID
 if "$velmora" settings --data-root "$dir/data" get GUID 2>/dev/null; then exit 1; fi
 
+# A data root that cannot be used fails the start with status 1 and one line, for run and
+# settings alike, before anything else is written or logged.
+: > "$dir/afile"
+roots=(/dev/null "$dir/afile" "$dir/afile/below")
+if [ "$(id -u)" != 0 ]; then  # permissions do not hold back root
+  mkdir "$dir/readonly"; chmod 500 "$dir/readonly"; roots+=("$dir/readonly")
+fi
+expect_unusable_root() {  # root, then the command line
+  local root="$1"; shift
+  set +e
+  "$velmora" "$@" >/dev/null 2>"$dir/err.txt"
+  local status=$?
+  set -e
+  [ "$status" -eq 1 ] || { echo "$* gave $status"; exit 1; }
+  [ "$(wc -l < "$dir/err.txt")" -eq 1 ] || { echo "$*:"; cat "$dir/err.txt"; exit 1; }
+  grep -q "^velmora: data root $root cannot be used: " "$dir/err.txt" || { cat "$dir/err.txt"; exit 1; }
+}
+for root in "${roots[@]}"; do
+  expect_unusable_root "$root" run --frames 3 --fast --data-root "$root"
+  expect_unusable_root "$root" settings --data-root "$root" list
+done
+[ -f "$dir/afile" ] && [ ! -s "$dir/afile" ]
+
 # Bad command lines fail with status 2.
 set +e
 "$velmora" run --screen 0x10 --data-root "$dir/data" 2>/dev/null; [ $? -eq 2 ] || exit 1

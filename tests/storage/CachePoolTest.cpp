@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "StorageFixture.h"
 #include "engine/Log.h"
 #include "storage/CacheManager.h"
 #include "storage/CacheResponsePool.h"
+#include "storage/SafeFiles.h"
 #include "support/AppHarness.h"
 
 using velmora::CacheManager;
@@ -119,6 +121,8 @@ TEST_F(CachePoolTest, ADamagedIndexIsOneWarningAndAnEmptyStart) {
         "{not json",
         "[1,2,3]",
         "{\"objects\":[{\"size\":\"big\",\"path\":\"x\"}]}",
+        "{\"objects\":[{\"size\":1e999,\"path\":\"x\"}]}",
+        "{\"objects\":[{\"size\":18446744073709551616,\"path\":\"x\"}]}",
         std::string(100000, '['),
     };
     for (const std::string& text : texts) {
@@ -162,6 +166,15 @@ TEST_F(CachePoolTest, ResponsesKeepTheNewestHundredAndRefreshOnStore) {
     EXPECT_EQ(pool.objects.front().query, "k2");
     EXPECT_FALSE(pool.Retrieve("K2").has_value());  // queries match exactly
 
+    for (const char* damaged : {R"({"objects":[{"query":"k","response":1e999}]})",
+                                R"({"objects":[{"query":5,"response":"r"}]})"}) {
+        WriteText("/cache/responses/damaged.json", damaged);
+        engine::LogCapture log;
+        CacheResponsePool broken(At("/cache/responses/damaged.json"), 100);
+        EXPECT_TRUE(broken.objects.empty()) << damaged;
+        EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1) << damaged;
+    }
+
     CacheResponsePool again(At("/cache/responses/channelKeywords.json"), 100);
     ASSERT_EQ(again.objects.size(), 100u);
     EXPECT_EQ(again.objects.front().query, "k2");
@@ -191,6 +204,65 @@ TEST_F(CachePoolTest, TheManagerReopensItsPoolsAfterARestart) {
     EXPECT_EQ(m.codesCacheResponsePool.sizeLimit, 200);
     EXPECT_EQ(m.experienceKeywordsCacheResponsePool.myPath,
               At("/cache/responses/experienceKeywords.json"));
+}
+
+// Downloads and index writes killed part way leave their temporaries; opening the pools
+// removes them, so the disk holds what the pools count. A write still in progress (a download
+// started before the pools' first use) is locked and kept.
+TEST_F(CachePoolTest, OpeningThePoolsRemovesStaleTemporariesButNotOnesInUse) {
+    const std::string bundle = MakeFile("/cache/experiences/d1/d1.zorv", 100);
+    CacheManager::Instance().Cache(CacheManager::Instance().experiencesCachePool, bundle);
+    StartProcess();
+
+    const std::vector<std::string> stale = {
+        MakeFile("/cache/experiences/d2/.d2.zorv.tmp-AbC123", 4000),
+        MakeFile("/cache/experiences/d1/assets/.t1.imagetarget.tmp-x1Y2z3", 300),
+        MakeFile("/cache/.experiences.json.tmp-QwErTy", 20),
+        MakeFile("/cache/responses/.codes.json.tmp-000000", 20),
+        MakeFile("/cache/menus/assets/.p.png.tmp-abcdef", 50),
+    };
+    const std::vector<std::string> kept = {
+        MakeFile("/cache/menus/.m.json.tmp-AbC12", 7),   // not mkstemp's six
+        MakeFile("/cache/menus/m.json.tmp-AbC123", 7),   // no leading dot
+        MakeFile("/cache/menus/.m.json.tmp-AbC-23", 7),  // not letters and digits
+        MakeFile("/.data.json.tmp-AbC123", 7),           // not the pools' (the lists' own)
+    };
+    // A link is neither followed nor removed.
+    testsupport::TempDir elsewhere;
+    const std::string victim = (elsewhere.path() / "victim").string();
+    std::ofstream(victim) << "keep";
+    const std::string link = At("/cache/menus/.link.png.tmp-LnK123");
+    fs::create_symlink(victim, link);
+    // A download in progress: its temporary is locked until it is renamed into place.
+    velmora::storage::TempFileWriter live(At("/cache/experiences/d4/d4.zorv"));
+    ASSERT_TRUE(live.ok());
+    ASSERT_TRUE(live.Write("partial", 7));
+
+    engine::LogCapture log;
+    auto& m = CacheManager::Instance();
+    for (const std::string& p : stale)
+        EXPECT_FALSE(fs::exists(p)) << p;
+    for (const std::string& p : kept)
+        EXPECT_TRUE(fs::exists(p)) << p;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::exists(victim));
+    EXPECT_TRUE(fs::exists(live.path())) << "a temporary being written must stay";
+    EXPECT_TRUE(
+        log.Contains("Removed 5 stale temporary file(s) of 4390 bytes left by an "
+                     "interrupted write in " +
+                     At("/cache")));
+
+    // The bundles' folders now hold what the pool counts (the unfinished download aside).
+    int64_t onDisk = 0;
+    for (const auto& e : fs::recursive_directory_iterator(At("/cache/experiences"))) {
+        if (e.is_regular_file() && e.path() != live.path())
+            onDisk += static_cast<int64_t>(e.file_size());
+    }
+    EXPECT_EQ(onDisk, 100);
+    EXPECT_EQ(m.experiencesCachePool.TotalSize(), onDisk);
+
+    EXPECT_TRUE(live.Commit(velmora::storage::Durability::Rename));
+    EXPECT_EQ(Read(At("/cache/experiences/d4/d4.zorv")), "partial");
 }
 
 TEST(CacheManagerScenes, ClearCacheEmptiesEverythingAndReloadsTheMenu) {

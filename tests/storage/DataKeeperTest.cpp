@@ -77,17 +77,42 @@ TEST_F(DataKeeperTest, EveryChangeIsWrittenAtOnceInTheListFormat) {
 }
 
 TEST_F(DataKeeperTest, ADamagedFileIsKeptAsideAndTheListsStartEmpty) {
-    const std::string damaged = "{\"favoriteChannels\":[\"c1\", 7]}";
-    WriteText("/data.json", damaged);
+    // A wrong kind of value, and a number no double holds (the JSON library's range error).
+    for (const std::string damaged :
+         {"{\"favoriteChannels\":[\"c1\", 7]}", "{\"favoriteChannels\":[\"c1\"],\"x\":1e999}"}) {
+        StartProcess();
+        fs::remove(At("/data.json.corrupt"));
+        WriteText("/data.json", damaged);
+        engine::LogCapture log;
+        DataKeeper* keeper = MakeKeeper();
+        EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1) << damaged;
+        EXPECT_TRUE(keeper->data.has_value());
+        EXPECT_FALSE(keeper->IsFavoriteChannel("c1"));
+        EXPECT_EQ(Read(At("/data.json.corrupt")), damaged);
+        keeper->AddFavoriteChannel("c9");
+        EXPECT_EQ(Read(At("/data.json.corrupt")), damaged);
+        EXPECT_TRUE(fs::exists(At("/data.json")));
+    }
+}
+
+// Saves killed part way leave temporaries beside the lists; the keeper removes those of the
+// lists (every brand's) when it opens them, and nothing else.
+TEST_F(DataKeeperTest, OpeningTheListsRemovesTheirStaleTemporaries) {
+    const std::vector<std::string> stale = {MakeFile("/.data.json.tmp-AAAAAA", 30),
+                                            MakeFile("/.data_b1.json.tmp-bbb111", 30)};
+    const std::vector<std::string> kept = {MakeFile("/.settings.sqlite.tmp-CCCCCC", 3),
+                                           MakeFile("/.data.txt.tmp-DDDDDD", 3),
+                                           MakeFile("/cache/.data.json.tmp-EEEEEE", 3)};
     engine::LogCapture log;
     DataKeeper* keeper = MakeKeeper();
-    EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1);
-    EXPECT_TRUE(keeper->data.has_value());
-    EXPECT_FALSE(keeper->IsFavoriteChannel("c1"));
-    EXPECT_EQ(Read(At("/data.json.corrupt")), damaged);
-    keeper->AddFavoriteChannel("c9");
-    EXPECT_EQ(Read(At("/data.json.corrupt")), damaged);
-    EXPECT_TRUE(fs::exists(At("/data.json")));
+    for (const std::string& p : stale)
+        EXPECT_FALSE(fs::exists(p)) << p;
+    for (const std::string& p : kept)
+        EXPECT_TRUE(fs::exists(p)) << p;
+    EXPECT_TRUE(log.ContainsSubstring("Removed 2 stale temporary file(s) of 60 bytes"));
+    keeper->AddFavoriteChannel("c1");  // a save leaves no temporary behind
+    for (const auto& e : fs::directory_iterator(root()))
+        EXPECT_FALSE(e.path().filename().string().starts_with(".data.json.tmp-")) << e.path();
 }
 
 TEST_F(DataKeeperTest, ABrandIdThatCouldLeaveTheFolderNeverNamesAFile) {

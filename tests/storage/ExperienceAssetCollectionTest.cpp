@@ -104,6 +104,20 @@ TEST_F(CollectionTest, TargetsDownloadIntoTheirFileFormatAndTheCatalogueNamesThe
               100 + static_cast<int64_t>(fs::file_size(Folder("b1") + "assets/t1.imagetarget")));
 }
 
+// A width beyond a float (as a number or a text) is ignored: an infinite one would make the
+// target's file unwritable.
+TEST_F(CollectionTest, AWidthBeyondAFloatIsIgnored) {
+    ExperienceAssetCollection c;
+    c.AddTargetsFromExperienceJson(
+        Experience("b1", Json::array({Target("t1", "u", 1e300), Target("t2", "u", -1e39),
+                                      Target("t3", "u", "1e300"), Target("t4", "u", 2.5)})));
+    ASSERT_EQ(c.assets.size(), 4u);
+    std::vector<float> widths;
+    for (auto& a : c.assets)
+        widths.push_back(dynamic_cast<TargetImageAsset&>(*a).targetWidth);
+    EXPECT_EQ(widths, (std::vector<float>{0, 0, 0, 2.5f}));
+}
+
 TEST_F(CollectionTest, ACorruptTargetFileIsDeletedAndFetchedAgain) {
     server.Serve("img/t2.png", PngResponse(3, 3));
     fs::create_directories(Folder("b2") + "assets");

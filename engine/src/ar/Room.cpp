@@ -2,17 +2,17 @@
 
 #include <cmath>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
 #include "engine/math/Quaternion.h"
+#include "engine/serialize/Serialize.h"
 
 namespace engine::ar {
 
 namespace {
 
-using nlohmann::json;
+using json = serialize::Json;
 
 // Thrown inside the parser only; ParseRoom turns it into the returned line.
 struct RoomError {
@@ -142,19 +142,15 @@ Room Room::Default() {
 
 std::optional<std::string> ParseRoom(std::string_view text, Room& out,
                                      const std::filesystem::path& baseDir) {
+    // Every parser failure, an overflowing number (1e999) too, is the one line.
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // Keep the "line L, column C: ..." part of the parser's message.
-        std::string what = e.what();
-        auto at = what.find("] ");
-        return "not valid JSON (" + (at == std::string::npos ? what : what.substr(at + 2)) + ")";
-    }
+    if (auto r = serialize::ParseJson(text, doc); !r) return r.error;
     try {
         out = ParseDocument(doc, baseDir);
     } catch (const RoomError& e) {
         return e.text;
+    } catch (const json::exception& e) {
+        return "document: " + serialize::JsonErrorText(e);
     }
     return std::nullopt;
 }

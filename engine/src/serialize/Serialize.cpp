@@ -1,5 +1,9 @@
 #include "engine/serialize/Serialize.h"
 
+#include <functional>
+#include <set>
+#include <vector>
+
 namespace engine::serialize {
 
 Result detail::Failure(const std::exception& e) {
@@ -45,15 +49,103 @@ bool JsonNestingWithin(std::string_view text, int maxDepth) {
     return true;
 }
 
+std::string JsonErrorText(const std::exception& e) {
+    std::string what = e.what() ? e.what() : "";
+    if (what.rfind("[json.exception.", 0) == 0) {
+        if (auto at = what.find("] "); at != std::string::npos) what.erase(0, at + 2);
+    }
+    for (char& c : what) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    return what.empty() ? "unknown error" : what;
+}
+
+namespace {
+
+// Follows the parser's events to name the place of a key given twice, e.g. `steps[1]`.
+class DuplicateKeyFinder {
+  public:
+    bool operator()(int, Json::parse_event_t event, Json& parsed) {
+        using E = Json::parse_event_t;
+        if (event == E::object_start || event == E::array_start || event == E::value) {
+            if (!frames_.empty() && frames_.back().array) ++frames_.back().count;
+        }
+        switch (event) {
+            case E::object_start:
+                frames_.emplace_back(false);
+                break;
+            case E::array_start:
+                frames_.emplace_back(true);
+                break;
+            case E::object_end:
+            case E::array_end:
+                if (!frames_.empty()) frames_.pop_back();
+                break;
+            case E::key:
+                if (!frames_.empty() && parsed.is_string()) {
+                    Frame& f = frames_.back();
+                    f.key = parsed.get<std::string>();
+                    if (!f.keys.insert(f.key).second && error_.empty()) error_ = Describe();
+                }
+                break;
+            case E::value:
+                break;
+        }
+        return true;
+    }
+    [[nodiscard]] const std::string& error() const { return error_; }
+
+  private:
+    struct Frame {
+        explicit Frame(bool isArray) : array(isArray) {}
+        bool array;
+        std::size_t count = 0;
+        std::string key;
+        std::set<std::string> keys;
+    };
+
+    std::string Describe() const {
+        std::string path;
+        for (std::size_t i = 0; i + 1 < frames_.size(); ++i) {
+            const Frame& f = frames_[i];
+            if (f.array)
+                path += "[" + std::to_string(f.count - 1) + "]";
+            else
+                path += (path.empty() ? "" : ".") + f.key;
+        }
+        const std::string key =
+            Json(frames_.back().key).dump(-1, ' ', false, Json::error_handler_t::replace);
+        return (path.empty() ? "" : path + ": ") + "key " + key + " appears twice";
+    }
+
+    std::vector<Frame> frames_;
+    std::string error_;
+};
+
+}  // namespace
+
 Result ParseJson(std::string_view text, Json& out, int maxDepth) {
+    return ParseJson(text, out, ParseOptions{.maxDepth = maxDepth});
+}
+
+Result ParseJson(std::string_view text, Json& out, const ParseOptions& options) {
     // The parser itself copes with depth, but every later walk would recurse on it.
-    if (!JsonNestingWithin(text, maxDepth))
-        return {"JSON nested deeper than " + std::to_string(maxDepth)};
+    if (!JsonNestingWithin(text, options.maxDepth))
+        return {"JSON nested deeper than " + std::to_string(options.maxDepth)};
     try {
-        out = Json::parse(text.begin(), text.end());
+        if (!options.refuseDuplicateKeys) {
+            out = Json::parse(text.begin(), text.end());
+            return {};
+        }
+        DuplicateKeyFinder finder;
+        Json parsed = Json::parse(text.begin(), text.end(), std::ref(finder));
+        if (!finder.error().empty()) return {finder.error()};
+        out = std::move(parsed);
         return {};
     } catch (const Json::exception& e) {
-        return {std::string("not valid JSON: ") + e.what()};
+        // Syntax errors, and numbers beyond a double (1e999), which the library reports as
+        // out_of_range rather than as a parse error.
+        return {"not valid JSON (" + JsonErrorText(e) + ")"};
     }
 }
 

@@ -6,6 +6,7 @@
 //   storage::WriteFileAtomic(path, bytes, storage::Durability::Sync);
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,24 @@ class TempFileWriter {
     int fd_ = -1;
     int error_ = 0;
 };
+
+// Temporaries are named ".<target name>.tmp-XXXXXX" (mkstemp's six letters and digits) and
+// held under an exclusive flock(2) while written, so a sweep can tell a live one (of this
+// process or another) from one a killed process left behind.
+//
+// True for such a name; `target` (when given) receives the name of the file it was written for.
+[[nodiscard]] bool IsTemporaryName(std::string_view name, std::string* target = nullptr);
+
+struct SweepResult {
+    int files = 0;
+    std::int64_t bytes = 0;
+};
+// Removes the temporaries in `folder` (and below it when `recursive`) that no one holds and
+// whose target name `belongs` accepts (every one when it is empty). Symbolic links are neither
+// followed nor removed. One info line when anything was removed.
+SweepResult RemoveStaleTemporaries(
+    const std::filesystem::path& folder, bool recursive,
+    const std::function<bool(std::string_view target)>& belongs = {});
 
 // True when `path` (lexically normalised) lies strictly below `root`.
 [[nodiscard]] bool IsStrictlyInside(const std::filesystem::path& path,

@@ -83,6 +83,27 @@ TEST(Room, MalformedDocumentsGiveOneClearLine) {
     EXPECT_EQ(error->find('\n'), std::string::npos);
 }
 
+// The JSON library reports a number beyond a double as a range error, not a parse error; it
+// must still come back as the one line, wherever the number sits.
+TEST(Room, OverflowingNumbersGiveOneClearLine) {
+    const char* cases[] = {
+        R"({"planes":[{"position":[1e999,0,0],"size":[1,1]}]})",
+        R"({"planes":[{"position":[0,0,0],"size":[1,-1e999]}]})",
+        R"({"camera":{"position":[0,1e400,0]}})",
+        R"({"camera":{"euler":[0,0,1E+999]}})",
+        R"({"images":[{"position":[0,0,0],"width":1e999,"picture":"x.png"}]})",
+    };
+    for (const char* text : cases) {
+        Room room = Room::Default();
+        std::optional<std::string> error;
+        ASSERT_NO_THROW(error = ParseRoom(text, room, "/nowhere")) << text;
+        ASSERT_TRUE(error) << text;
+        EXPECT_EQ(error->rfind("not valid JSON (number overflow parsing '", 0), 0u) << *error;
+        EXPECT_EQ(error->find('\n'), std::string::npos);
+        EXPECT_EQ(room.planes.size(), 1u) << text;
+    }
+}
+
 TEST(Room, LoadRoomFilePrefixesThePathAndConfiguresOnSuccess) {
     testsupport::TempDir dir;
     Room room;

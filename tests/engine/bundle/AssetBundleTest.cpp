@@ -316,6 +316,23 @@ TEST(AssetBundle, HostileOrDamagedFilesFailWithAReason) {
         {"manifest not JSON",
          [] { return BundleBuilder().NoManifest().Entry("manifest.json", {'{'}).Build(); },
          "manifest.json: not valid JSON"},
+        {"number beyond a double in the manifest",
+         [] {
+             return BundleBuilder()
+                 .NoManifest()
+                 .Entry("manifest.json",
+                        testsupport::ToBytes(R"({"format":"zorv","version":1e999,"assets":[]})"))
+                 .Build();
+         },
+         "manifest.json: not valid JSON (number overflow parsing '1e999')"},
+        {"number beyond a double in a JSON asset",
+         [] {
+             return BundleBuilder()
+                 .Asset("Data", "BundleTestDeck", "d.json",
+                        testsupport::ToBytes(R"({"cards":[],"weight":-1E+400})"))
+                 .Build();
+         },
+         "Data (d.json): not valid JSON (number overflow parsing '-1E+400')"},
         {"wrong format",
          [] {
              return BundleBuilder().Manifest({{"format", "zip"}, {"version", 1}}).Build();

@@ -257,6 +257,43 @@ TEST(FieldRegistry, DeepNestingIsRefusedNotRecursedInto) {
     EXPECT_NE(r.error.find("nested too deeply"), std::string::npos) << r.error;
 }
 
+// Parser failures of every kind, a number beyond a double included, come back as one line;
+// keys given twice are refused on request, naming where.
+TEST(FieldRegistry, ParseJsonNamesOverflowsAndKeysGivenTwice) {
+    for (const char* text : {"[1e999]", R"({"a":-1E+400})", "{\"a\":"}) {
+        Json j;
+        s::Result r;
+        ASSERT_NO_THROW(r = s::ParseJson(text, j)) << text;
+        ASSERT_FALSE(r) << text;
+        EXPECT_EQ(r.error.rfind("not valid JSON (", 0), 0u) << r.error;
+        EXPECT_EQ(r.error.find("[json.exception"), std::string::npos) << r.error;
+    }
+    Json overflow;
+    EXPECT_EQ(s::ParseJson("[1e999]", overflow).error,
+              "not valid JSON (number overflow parsing '1e999')");
+
+    struct Case {
+        const char* text;
+        const char* error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {R"({"a":1,"a":2})", R"(key "a" appears twice)"},
+        {R"({"a":[{"b":1},{"b":1,"b":2}]})", R"(a[1]: key "b" appears twice)"},
+        {R"({"a":[[1,{"z":1}],{"x":{"y":0,"y":{}}}]})", R"(a[1].x: key "y" appears twice)"},
+        {R"({"k\n":1,"k\n":2})", R"(key "k\n" appears twice)"},
+        {R"([{"k":1},{"k":1}])", ""},
+        {R"({"a":{"k":1},"b":{"k":1},"c":[{"k":1}]})", ""},
+    };
+    for (const Case& c : cases) {
+        Json lenient;
+        EXPECT_TRUE(s::ParseJson(c.text, lenient)) << c.text;  // the default keeps the last
+        Json j = "untouched";
+        s::Result r = s::ParseJson(c.text, j, s::ParseOptions{.refuseDuplicateKeys = true});
+        EXPECT_EQ(r.error, c.error) << c.text;
+        EXPECT_EQ(j, r ? lenient : Json("untouched")) << c.text;
+    }
+}
+
 TEST(FieldRegistry, StrictRefCheckFindsRefsOutsidePointerFields) {
     Json j = Parse(R"({"labels":[{"text":"a","extra":{"$ref":5}}]})");
     Doc doc;

@@ -117,8 +117,20 @@ Result Write(const T& value, Json& out, const WriteOptions& options = {}) {
     }
 }
 
+struct ParseOptions {
+    int maxDepth = 256;
+    // Refuse an object that names a key twice (the parser would keep the last silently); for
+    // hand-written files where the first one would be lost unseen.
+    bool refuseDuplicateKeys = false;
+};
+
 // Parses text as JSON, refusing nesting deeper than `maxDepth` before the parser sees it.
+// Every parser failure (syntax, a number beyond a double, ...) comes back as one line
+// "not valid JSON (...)"; nothing throws.
 Result ParseJson(std::string_view text, Json& out, int maxDepth = 256);
+Result ParseJson(std::string_view text, Json& out, const ParseOptions& options);
+// The JSON library's message without its "[json.exception.kind.N] " prefix, on one line.
+[[nodiscard]] std::string JsonErrorText(const std::exception& e);
 // The depth check of ParseJson alone, for JSON another parser will read.
 [[nodiscard]] bool JsonNestingWithin(std::string_view text, int maxDepth);
 
