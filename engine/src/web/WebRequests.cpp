@@ -2,11 +2,15 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "web/Transfer.h"
 
 namespace engine {
@@ -17,12 +21,15 @@ struct MultiState {
     std::unordered_set<WebRequest::Impl*> transfers;
 };
 
+MultiState* g_multi = nullptr;
+
 // Never destroyed: requests held in static storage may still abort during exit.
 MultiState& Multi() {
     static MultiState* state = [] {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         auto* s = new MultiState();
         s->multi = curl_multi_init();
+        g_multi = s;
         return s;
     }();
     return *state;
@@ -75,6 +82,15 @@ void RemoveTransfer(WebRequest::Impl* transfer) {
     if (m.transfers.erase(transfer)) curl_multi_remove_handle(m.multi, transfer->easy);
 }
 
+std::string WithoutUserInfo(const std::string& url) {
+    std::size_t scheme = url.find("://");
+    std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    std::size_t end = url.find_first_of("/?#", start);
+    std::size_t at = url.rfind('@', end == std::string::npos ? std::string::npos : end - 1);
+    if (at == std::string::npos || at < start) return url;
+    return url.substr(0, start) + url.substr(at + 1);
+}
+
 }  // namespace web
 
 WebRequestSettings& WebRequests::settings() {
@@ -113,6 +129,22 @@ void WebRequests::Idle(std::chrono::steady_clock::time_point deadline) {
 
 int WebRequests::activeCount() {
     return int(Multi().transfers.size());
+}
+
+int WebRequests::ReportAbandoned() {
+    if (!g_multi || g_multi->transfers.empty()) return 0;  // nothing ever sent, or all done
+    const auto& transfers = g_multi->transfers;
+    std::vector<std::string> names;
+    for (const WebRequest::Impl* transfer : transfers)
+        names.push_back(transfer->method + " " + web::WithoutUserInfo(transfer->url));
+    std::sort(names.begin(), names.end());  // the set has no order of its own
+    std::string line =
+        "Abandoned at quit: " + std::to_string(names.size()) +
+        (names.size() == 1 ? " unfinished web request: " : " unfinished web requests: ");
+    for (std::size_t i = 0; i < names.size(); ++i)
+        line += (i ? ", " : "") + names[i];
+    Log::Warning(line);
+    return int(names.size());
 }
 
 }  // namespace engine
