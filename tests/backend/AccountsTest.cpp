@@ -117,39 +117,42 @@ TEST_F(Accounts, ANetworkErrorIsNeverTakenForRejectedCredentials) {
 TEST_F(Accounts, NoAccountCallFollowsARedirectToAnotherOrigin) {
     testsupport::FakeBackend other;
     other.ServeJson("*", R"({"token":"foreign-tok","notifications":false,"name":"Eve"})");
-    StoredSettings::SetString("auth_token", "old-tok");
     StoredSettings::SetInt("push_notification_subbed", 1);
-    ArcClient::authToken = "old-tok";
-    for (int status : {302, 307, 308}) {
-        for (const char* path : {"prod/users/auth", "prod/users/scaffold", "prod/users/me"}) {
-            SCOPED_TRACE(std::to_string(status) + " " + path);
-            testsupport::FakeResponse hop;
-            hop.status = status;
-            hop.redirectTo = other.Url(path);
-            server.Serve(path, hop);
-            StoredSettings::DeleteKey("LastError");
-            std::size_t before = server.requestCount();
-            if (std::string(path) == "prod/users/auth") {
-                Json result = Login();
-                EXPECT_EQ(result["message"],
-                          "Could not sign in. Please check your connection and try again.");
-                EXPECT_FALSE(StoredSettings::HasKey("login_name"));
-            } else if (std::string(path) == "prod/users/scaffold") {
-                ArcClient::ScaffoldUser();
-                ASSERT_TRUE(StepUntilRequests(before + 1));
-            } else {
-                int called = 0;
-                ArcClient::TogglePushSub(false, [&] { ++called; });
-                ASSERT_TRUE(StepUntilRequests(before + 1));
-                EXPECT_EQ(called, 0);
+    // With a token held (it would go along) and without one (a fresh device being scaffolded).
+    for (const std::string token : {"old-tok", ""}) {
+        StoredSettings::SetString("auth_token", token);
+        ArcClient::authToken = token;
+        for (int status : {302, 307, 308}) {
+            for (const char* path : {"prod/users/auth", "prod/users/scaffold", "prod/users/me"}) {
+                SCOPED_TRACE(std::to_string(status) + " " + path + " token \"" + token + "\"");
+                testsupport::FakeResponse hop;
+                hop.status = status;
+                hop.redirectTo = other.Url(path);
+                server.Serve(path, hop);
+                StoredSettings::DeleteKey("LastError");
+                std::size_t before = server.requestCount();
+                if (std::string(path) == "prod/users/auth") {
+                    Json result = Login();
+                    EXPECT_EQ(result["message"],
+                              "Could not sign in. Please check your connection and try again.");
+                    EXPECT_FALSE(StoredSettings::HasKey("login_name"));
+                } else if (std::string(path) == "prod/users/scaffold") {
+                    ArcClient::ScaffoldUser();
+                    ASSERT_TRUE(StepUntilRequests(before + 1));
+                } else {
+                    int called = 0;
+                    ArcClient::TogglePushSub(false, [&] { ++called; });
+                    ASSERT_TRUE(StepUntilRequests(before + 1));
+                    EXPECT_EQ(called, 0);
+                }
+                EXPECT_EQ(other.requestCount(), 0u);
+                EXPECT_NE(StoredSettings::GetString("LastError").find("another origin"),
+                          std::string::npos)
+                    << StoredSettings::GetString("LastError");
+                EXPECT_EQ(ArcClient::authToken, token);
+                EXPECT_EQ(StoredSettings::GetString("auth_token"), token);
+                EXPECT_EQ(StoredSettings::GetInt("push_notification_subbed"), 1);
             }
-            EXPECT_EQ(other.requestCount(), 0u);
-            EXPECT_NE(StoredSettings::GetString("LastError").find("another origin"),
-                      std::string::npos)
-                << StoredSettings::GetString("LastError");
-            EXPECT_EQ(ArcClient::authToken, "old-tok");
-            EXPECT_EQ(StoredSettings::GetString("auth_token"), "old-tok");
-            EXPECT_EQ(StoredSettings::GetInt("push_notification_subbed"), 1);
         }
     }
     ExpectNoSecretAnywhere("old-tok");

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <system_error>
 
 #include "engine/WebRequests.h"
@@ -58,45 +59,41 @@ bool IsRedirect(long code) {
     return code >= 300 && code < 400 && code != 304;
 }
 
-// Scheme, host and port of a URL; `reference` (absolute or relative) is resolved against `base`
-// first when given. nullopt when the URL cannot be read.
 struct Origin {
     std::string scheme, host, port;
     [[nodiscard]] bool operator==(const Origin&) const = default;
     [[nodiscard]] std::string Text() const { return scheme + "://" + host + ":" + port; }
 };
 
-std::optional<Origin> OriginOf(const std::string& base, const std::string* reference = nullptr) {
-    CURLU* handle = curl_url();
-    if (!handle) return std::nullopt;
-    std::optional<Origin> origin;
-    if (curl_url_set(handle, CURLUPART_URL, base.c_str(), CURLU_GUESS_SCHEME) == CURLUE_OK &&
-        (!reference || curl_url_set(handle, CURLUPART_URL, reference->c_str(), 0) == CURLUE_OK)) {
-        char* parts[3] = {nullptr, nullptr, nullptr};
-        if (curl_url_get(handle, CURLUPART_SCHEME, &parts[0], 0) == CURLUE_OK &&
-            curl_url_get(handle, CURLUPART_HOST, &parts[1], 0) == CURLUE_OK &&
-            curl_url_get(handle, CURLUPART_PORT, &parts[2], CURLU_DEFAULT_PORT) == CURLUE_OK)
-            origin = Origin{Lower(parts[0]), Lower(parts[1]), parts[2]};
-        for (char* part : parts)
-            curl_free(part);
-    }
-    curl_url_cleanup(handle);
-    return origin;
+using UrlHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+
+// `base`, or `reference` (absolute or relative) resolved against it; null when unreadable.
+UrlHandle ParseUrl(const std::string& base, const std::string* reference = nullptr) {
+    UrlHandle handle(curl_url(), &curl_url_cleanup);
+    if (!handle ||
+        curl_url_set(handle.get(), CURLUPART_URL, base.c_str(), CURLU_GUESS_SCHEME) != CURLUE_OK ||
+        (reference && curl_url_set(handle.get(), CURLUPART_URL, reference->c_str(),
+                                   CURLU_ALLOW_SPACE) != CURLUE_OK))
+        handle.reset();
+    return handle;
 }
 
-// The same URL resolved to an absolute one, or empty.
-std::string Resolve(const std::string& base, const std::string& reference) {
-    CURLU* handle = curl_url();
-    if (!handle) return {};
-    std::string out;
+std::optional<std::string> Part(CURLU* url, CURLUPart which, unsigned flags = 0) {
     char* text = nullptr;
-    if (curl_url_set(handle, CURLUPART_URL, base.c_str(), CURLU_GUESS_SCHEME) == CURLUE_OK &&
-        curl_url_set(handle, CURLUPART_URL, reference.c_str(), 0) == CURLUE_OK &&
-        curl_url_get(handle, CURLUPART_URL, &text, 0) == CURLUE_OK)
-        out = text;
+    if (curl_url_get(url, which, &text, flags) != CURLUE_OK) return std::nullopt;
+    std::string out(text);
     curl_free(text);
-    curl_url_cleanup(handle);
     return out;
+}
+
+std::optional<Origin> OriginOf(const std::string& base, const std::string* reference = nullptr) {
+    UrlHandle url = ParseUrl(base, reference);
+    if (!url) return std::nullopt;
+    auto scheme = Part(url.get(), CURLUPART_SCHEME);
+    auto host = Part(url.get(), CURLUPART_HOST);
+    auto port = Part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    if (!scheme || !host || !port) return std::nullopt;
+    return Origin{Lower(*scheme), Lower(*host), *port};
 }
 
 bool IsHeader(const std::pair<std::string, std::string>& header, std::string_view name) {
@@ -233,7 +230,8 @@ std::size_t WebRequest::Impl::OnHeader(const char* data, std::size_t size) {
             // Judged before libcurl follows it: a refused hop sends nothing to its target.
             abortReason = RedirectProblem();
             if (!abortReason.empty()) return 0;
-            hopUrl = Resolve(hopUrl, location);
+            UrlHandle next = ParseUrl(hopUrl, &location);
+            hopUrl = next ? Part(next.get(), CURLUPART_URL).value_or("") : "";
             return size;
         }
         if (contentLength >= 0 && std::uint64_t(contentLength) > BodyLimit()) {
