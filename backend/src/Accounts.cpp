@@ -13,14 +13,19 @@ using engine::StoredSettings;
 
 constexpr const char* kInvalidCredentials = "Invalid email/password combo";
 
-// A JSON body request; the body is logged unless it holds a secret.
+// A JSON body request; the body is logged unless it holds a secret. Each of these sends the
+// password or the token, or receives a token: none follows a redirect to another origin.
 ArcClient::Request JsonRequest(const std::string& url, const std::string& method,
                                const std::string& body, bool logBody) {
     ArcClient::Request request = ArcClient::GetWebRequest(url, true);
     request->SetRequestHeader("Content-Type", "application/json");
     request->SetBody(body);
     request->SetMethod(method);
-    if (logBody) engine::Log::Info("Hitting " + engine::UrlForDisplay(url) + " with " + body);
+    request->SetRedirectPolicy(engine::RedirectPolicy::SameOrigin);
+    request->SetMaxResponseBytes(ArcClient::kAccountAnswerLimit);
+    if (logBody)
+        engine::Log::Info("Hitting " + engine::UrlForDisplay(url) + " with " +
+                          engine::LogExcerpt(body));
     request->Send();
     return request;
 }

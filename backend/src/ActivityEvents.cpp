@@ -104,13 +104,16 @@ void ArcClient::SendXAPIRequest(std::string url, std::string data) {
 }
 
 engine::Routine ArcClient::SendXAPIRoutine(std::string url, std::string data) {
-    engine::Log::WriteLines(
-        engine::LogLevel::Info,
-        {"Sending to XAPI: " + engine::UrlForDisplay(url), data, "With headers:"});
+    engine::Log::WriteLines(engine::LogLevel::Info,
+                            {"Sending to XAPI: " + engine::UrlForDisplay(url),
+                             engine::LogExcerpt(data), "With headers:"});
     Request request = GetWebRequest(url, false);
     request->SetMethod("POST");
     if (!data.empty()) request->SetBody(data);
     request->SetRequestHeader("Content-Type", "application/json");
+    // Only the status is read: the answer is counted, not kept, and a long one is cut off.
+    request->DiscardBody();
+    request->SetMaxResponseBytes(kEventAnswerLimit);
     request->Send();
     co_await request;
 
@@ -119,7 +122,8 @@ engine::Routine ArcClient::SendXAPIRoutine(std::string url, std::string data) {
         path.erase(0, prefix.size());
     long code = request->responseCode();
     engine::Log::Info(path + " - Status Code: " + std::to_string(code));
-    if (code != 200) {
+    // A transfer that broke after a 200 status is a failure too.
+    if (code != 200 || request->failed()) {
         engine::Log::Error("Error: " + request->error());
         engine::Log::Error("Code: " + std::to_string(code));
     }

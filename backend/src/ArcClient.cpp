@@ -96,7 +96,9 @@ ArcClient::Request ArcClient::GetWebRequest(const std::string& url, bool include
     request->SetRequestHeader("device", device);
     request->SetRequestHeader("app", app);
     request->SetRequestHeader("platform", engine::Application::platform());
+    // With the token on it, the web layer follows no redirect to another origin.
     if (includeAuth && !authToken.empty()) request->SetRequestHeader("Authorization", authToken);
+    request->SetMaxResponseBytes(kCatalogueAnswerLimit);
     return request;
 }
 

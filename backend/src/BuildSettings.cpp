@@ -2,11 +2,14 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "backend/JsonRead.h"
 #include "engine/DisplayText.h"
+#include "engine/Log.h"
 #include "engine/WebRequests.h"
 #include "engine/serialize/Serialize.h"
 
@@ -37,6 +40,46 @@ std::optional<std::string> CheckBaseUrl(std::string& url, const char* what) {
                engine::EscapeForDisplay(engine::UrlForDisplay(url)) + "\"";
     if (url.back() != '/') url += '/';
     return std::nullopt;
+}
+
+// A whole number in 1..max from the environment, else the config file, into `out` (unchanged
+// when neither gives one). Returns the error text for any other value.
+std::optional<std::string> PickCount(const EnvironmentLookup& environment, const Json& config,
+                                     const char* envName, const char* configKey, std::uint64_t max,
+                                     const char* what, std::uint64_t& out) {
+    std::optional<std::string> text;
+    if (const char* v = environment ? environment(envName) : nullptr; v && *v)
+        text = v;
+    else if (auto n = json::Number(config, configKey))
+        // Only a whole number in range is converted; any other is checked (and refused) as
+        // written, instead of being cut to a different value.
+        text = *n >= 0 && *n < 1.8e19 && *n == std::floor(*n)
+                   ? std::to_string(static_cast<std::uint64_t>(*n))
+                   : json::Text(*json::Find(config, configKey));
+    else if (const Json* other = json::Find(config, configKey))
+        text = json::Text(*other);  // a string, a list...: refused below, not ignored
+    if (!text) return std::nullopt;
+    std::uint64_t value = 0;
+    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (ec != std::errc() || end != text->data() + text->size() || value == 0 || value > max)
+        return std::string(what) + ": \"" + *text + "\"";
+    out = value;
+    return std::nullopt;
+}
+
+// A CA file the user named but that cannot be used would make every HTTPS request fail with a
+// confusing TLS error (or, if dropped silently, the private server alone): it is reported once
+// here and left out, and the system's trust store serves alone.
+void CheckCaFile(std::string& caFile) {
+    if (caFile.empty()) return;
+    std::error_code ec;
+    bool exists = std::filesystem::exists(caFile, ec);
+    std::ifstream probe(caFile, std::ios::binary);
+    if (exists && std::filesystem::is_regular_file(caFile, ec) && probe) return;
+    engine::Log::Error("The extra CA file \"" + caFile + "\" " +
+                       (exists ? "cannot be read" : "does not exist") +
+                       "; HTTPS uses the system's trust store only");
+    caFile.clear();
 }
 
 }  // namespace
@@ -80,25 +123,41 @@ std::optional<std::string> ConfigureBackend(const BackendFlags& flags,
             return error;
     }
     engine::WebRequestSettings web = engine::WebRequests::settings();
-    if (auto v = sources.Pick("", "VELMORA_CA_FILE", "caFile")) web.extraCaFile = *v;
-    std::optional<std::string> limitText;
-    if (const char* v = environment ? environment("VELMORA_MAX_RESPONSE_BYTES") : nullptr; v && *v)
-        limitText = v;
-    else if (auto n = json::Number(config, "maxResponseBytes"))
-        // Only a whole number in range is converted; any other is checked (and refused) as
-        // written, instead of being cut to a different limit.
-        limitText = *n >= 0 && *n < 1.8e19 && *n == std::floor(*n)
-                        ? std::to_string(static_cast<std::uint64_t>(*n))
-                        : json::Text(*json::Find(config, "maxResponseBytes"));
-    if (limitText) {
-        std::uint64_t limit = 0;
-        auto [end, ec] =
-            std::from_chars(limitText->data(), limitText->data() + limitText->size(), limit);
-        if (ec != std::errc() || end != limitText->data() + limitText->size() || limit == 0)
-            return "The response size limit must be a positive number of bytes: \"" + *limitText +
-                   "\"";
-        web.maxResponseBytes = limit;
+    std::optional<std::string> caFile = sources.Pick("", "VELMORA_CA_FILE", "caFile");
+    std::uint64_t maxResponse = web.maxResponseBytes;
+    std::uint64_t connectMs = std::uint64_t(web.connectTimeoutMs);
+    std::uint64_t lowSpeedSeconds = std::uint64_t(web.lowSpeedTimeSeconds);
+    std::uint64_t lowSpeedBytes = std::uint64_t(web.lowSpeedLimitBytes);
+    constexpr std::uint64_t kDayMs = 24ull * 3600 * 1000;
+    if (auto error =
+            PickCount(environment, config, "VELMORA_MAX_RESPONSE_BYTES", "maxResponseBytes",
+                      std::numeric_limits<std::uint64_t>::max(),
+                      "The response size limit must be a positive number of bytes", maxResponse))
+        return error;
+    if (auto error = PickCount(
+            environment, config, "VELMORA_CONNECT_TIMEOUT_MS", "connectTimeoutMs", kDayMs,
+            "The connect time-out must be a positive number of milliseconds (at most a day)",
+            connectMs))
+        return error;
+    if (auto error = PickCount(
+            environment, config, "VELMORA_LOW_SPEED_TIME", "lowSpeedTimeSeconds", kDayMs / 1000,
+            "The low-speed time must be a positive number of seconds (at most a day)",
+            lowSpeedSeconds))
+        return error;
+    if (auto error = PickCount(
+            environment, config, "VELMORA_LOW_SPEED_LIMIT", "lowSpeedLimitBytes", 1ull << 30,
+            "The low-speed limit must be a positive number of bytes per second (at most 1 GiB)",
+            lowSpeedBytes))
+        return error;
+    // Reported only once every value is known to be usable, so a refused start says one thing.
+    if (caFile) {
+        web.extraCaFile = *caFile;
+        CheckCaFile(web.extraCaFile);
     }
+    web.maxResponseBytes = maxResponse;
+    web.connectTimeoutMs = long(connectMs);
+    web.lowSpeedTimeSeconds = long(lowSpeedSeconds);
+    web.lowSpeedLimitBytes = long(lowSpeedBytes);
     BackendBuildSettings::Current() = std::move(next);
     engine::WebRequests::settings() = web;
     ConnectBackend();

@@ -29,7 +29,7 @@ StreamInfo::StreamInfo(const Json& experience)
     : live(json::Bool(experience, "streamLive")), url(json::String(experience, "streamUrl")) {}
 
 void ExperienceMenuObject::PopulateData(const Json& j) {
-    engine::Log::Info("populating experience with: " + json::Text(j));
+    engine::Log::Info("populating experience with: " + engine::LogExcerpt(json::Text(j)));
     id = json::String(j, "id");
     name = json::String(j, "name");
     description = json::String(j, "description");
@@ -53,7 +53,7 @@ void ExperienceMenuObject::Fields(FieldList<ExperienceMenuObject>& f) {
 }
 
 void FeaturedChannelMenuObject::PopulateData(const Json& j) {
-    engine::Log::Info("populating channel with: " + json::Text(j));
+    engine::Log::Info("populating channel with: " + engine::LogExcerpt(json::Text(j)));
     id = json::String(j, "id");
     description = json::String(j, "description");
     keyword = json::String(j, "keyword");
@@ -86,7 +86,7 @@ void FeaturedObject::Fields(FieldList<FeaturedObject>& f) {
 }
 
 void WhiteLabelChannelObject::PopulateData(const Json& j) {
-    engine::Log::Info("populating fresh cool channel with: " + json::Text(j));
+    engine::Log::Info("populating fresh cool channel with: " + engine::LogExcerpt(json::Text(j)));
     id = json::String(j, "id");
     description = json::String(j, "description");
     keyword = json::String(j, "keyword");
@@ -108,7 +108,7 @@ void WhiteLabelChannelObject::Fields(FieldList<WhiteLabelChannelObject>& f) {
 }
 
 void WhiteLabelExperienceObject::PopulateData(const Json& j) {
-    engine::Log::Info("populating experience with: " + json::Text(j));
+    engine::Log::Info("populating experience with: " + engine::LogExcerpt(json::Text(j)));
     id = json::String(j, "id");
     name = json::String(j, "name");
     description = json::String(j, "description");

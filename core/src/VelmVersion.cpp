@@ -1,5 +1,6 @@
 // The minimum-version check of the controller.
 #include <cctype>
+#include <cstdint>
 #include <memory>
 
 #include "core/Velm.h"
@@ -12,6 +13,9 @@ namespace velmora {
 std::string MinimumVersionSource::overrideUrl;
 
 namespace {
+
+// A version text is a few bytes; more is not a version file.
+constexpr std::uint64_t kMinimumVersionAnswerLimit = 4096;
 
 std::string Trim(const std::string& s) {
     size_t b = 0, e = s.size();
@@ -70,6 +74,7 @@ engine::Routine Velm::CheckForUpdateRoutine() {
     }
     // A plain GET: the backend's headers are not sent to the version file's host.
     auto request = std::make_shared<engine::WebRequest>(url);
+    request->SetMaxResponseBytes(kMinimumVersionAnswerLimit);
     request->Send();
     co_await request;
     if (request->failed()) {
@@ -81,13 +86,15 @@ engine::Routine Velm::CheckForUpdateRoutine() {
 
 void Velm::CheckMinimumVersion(const std::string& minimumVersionString) {
     const std::string minText = Trim(minimumVersionString);
-    engine::Log::Info("Min version is " + minText);
+    // The answer is logged once, and cut: it is whatever the server sent.
+    engine::Log::Info("Min version is " + engine::LogExcerpt(minText));
     engine::Log::Info("Current version is " + version);
     auto minimum = DottedVersion::Parse(minText);
     auto current = DottedVersion::Parse(Trim(version));
     if (!minimum || !current) {
-        engine::Log::Error("Version text is not a dotted version: " +
-                           (!minimum ? minText : version));
+        engine::Log::Error(!minimum
+                               ? std::string("The minimum version text is not a dotted version")
+                               : "Version text is not a dotted version: " + version);
         return;
     }
     const int c = current->Compare(*minimum);

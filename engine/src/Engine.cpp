@@ -11,6 +11,7 @@
 #include "engine/Screen.h"
 #include "engine/ShareSheet.h"
 #include "engine/StoredSettings.h"
+#include "engine/WebRequests.h"
 
 namespace engine {
 
@@ -96,6 +97,8 @@ void Engine::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     world_->RunQuitHooks();
+    // The frame loop ends here: whatever is still in flight (a quit hook's event too) is lost.
+    WebRequests::ReportAbandoned();
     world_->DestroyAllNow();
 }
 

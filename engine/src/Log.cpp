@@ -20,6 +20,15 @@ SinkList& Sinks() {
 
 }  // namespace
 
+std::string LogExcerpt(std::string_view text, std::size_t keep) {
+    if (text.size() <= keep) return std::string(text);
+    std::size_t cut = keep;
+    // Back up to the start of a UTF-8 sequence, so the excerpt does not end in half a character.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 const char* LogLevelName(LogLevel level) {
     switch (level) {
         case LogLevel::Info:

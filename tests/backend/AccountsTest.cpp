@@ -112,6 +112,74 @@ TEST_F(Accounts, ANetworkErrorIsNeverTakenForRejectedCredentials) {
     EXPECT_TRUE(result.contains("error"));
 }
 
+// Each account call sends the password or the token, or receives a token: a redirect to another
+// origin (here another port) is refused before anything reaches it.
+TEST_F(Accounts, NoAccountCallFollowsARedirectToAnotherOrigin) {
+    testsupport::FakeBackend other;
+    other.ServeJson("*", R"({"token":"foreign-tok","notifications":false,"name":"Eve"})");
+    StoredSettings::SetInt("push_notification_subbed", 1);
+    // With a token held (it would go along) and without one (a fresh device being scaffolded).
+    for (const std::string token : {"old-tok", ""}) {
+        StoredSettings::SetString("auth_token", token);
+        ArcClient::authToken = token;
+        for (int status : {302, 307, 308}) {
+            for (const char* path : {"prod/users/auth", "prod/users/scaffold", "prod/users/me"}) {
+                SCOPED_TRACE(std::to_string(status) + " " + path + " token \"" + token + "\"");
+                testsupport::FakeResponse hop;
+                hop.status = status;
+                hop.redirectTo = other.Url(path);
+                server.Serve(path, hop);
+                StoredSettings::DeleteKey("LastError");
+                std::size_t before = server.requestCount();
+                if (std::string(path) == "prod/users/auth") {
+                    Json result = Login();
+                    EXPECT_EQ(result["message"],
+                              "Could not sign in. Please check your connection and try again.");
+                    EXPECT_FALSE(StoredSettings::HasKey("login_name"));
+                } else if (std::string(path) == "prod/users/scaffold") {
+                    ArcClient::ScaffoldUser();
+                    ASSERT_TRUE(StepUntilRequests(before + 1));
+                } else {
+                    int called = 0;
+                    ArcClient::TogglePushSub(false, [&] { ++called; });
+                    ASSERT_TRUE(StepUntilRequests(before + 1));
+                    EXPECT_EQ(called, 0);
+                }
+                EXPECT_EQ(other.requestCount(), 0u);
+                EXPECT_NE(StoredSettings::GetString("LastError").find("another origin"),
+                          std::string::npos)
+                    << StoredSettings::GetString("LastError");
+                EXPECT_EQ(ArcClient::authToken, token);
+                EXPECT_EQ(StoredSettings::GetString("auth_token"), token);
+                EXPECT_EQ(StoredSettings::GetInt("push_notification_subbed"), 1);
+            }
+        }
+    }
+    ExpectNoSecretAnywhere("old-tok");
+}
+
+TEST_F(Accounts, ARedirectOnTheSameServerIsStillFollowed) {
+    testsupport::FakeResponse hop;
+    hop.status = 307;
+    hop.redirectTo = "/prod/users/auth2";
+    server.Serve("prod/users/auth", hop);
+    server.ServeJson("prod/users/auth2", R"({"token":"t2","name":"Ann","email":"a@x"})");
+    Json result = Login();
+    EXPECT_EQ(result["token"], "t2");
+    auto moved = server.RequestsTo("prod/users/auth2");
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].method, "POST");  // 307 keeps the method and the body
+    EXPECT_NE(moved[0].body.find(kPassword), std::string::npos);
+
+    hop.status = 308;
+    hop.redirectTo = server.Url("prod/users/scaffold2");
+    server.Serve("prod/users/scaffold", hop);
+    server.ServeJson("prod/users/scaffold2", R"({"token":"scaffold-tok"})");
+    ArcClient::ScaffoldUser();
+    ASSERT_TRUE(testsupport::StepUntil(*eng, [&] { return !ArcClient::authToken.empty(); }));
+    EXPECT_EQ(StoredSettings::GetString("auth_token"), "scaffold-tok");
+}
+
 TEST_F(Accounts, ScaffoldSendsTheBareIdentifierAndStoresTheToken) {
     server.ServeJson("prod/users/scaffold", R"({"token":"dev-tok-1","notifications":true})");
     ArcClient::guid = "auto-1111-2222";

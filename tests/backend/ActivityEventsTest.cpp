@@ -142,6 +142,49 @@ TEST_F(ActivityEvents, AnAnswerOtherThan200IsLoggedAsAnErrorWithItsCode) {
     EXPECT_EQ(server.requestCount(), 2u);
 }
 
+TEST_F(ActivityEvents, AnAnswerThatFailsAfterItsStatusIsAnErrorAndIsNeverKept) {
+    struct Case {
+        const char* what;
+        testsupport::FakeResponse answer;
+        std::string error;
+    };
+    testsupport::FakeResponse reset;  // 200, then the connection drops mid-body
+    reset.body = std::string(5000, 'x');
+    reset.dropAfterBytes = 10;
+    testsupport::FakeResponse endless;  // 200 and a body with no end in sight
+    endless.generatedBytes = 1ull << 30;
+    endless.chunked = true;
+    endless.chunkSize = 4096;
+    for (const Case& c : {Case{"reset", reset, ""},
+                          Case{"endless", endless,
+                               "Error: Response too large: more than " +
+                                   std::to_string(ArcClient::kEventAnswerLimit) + " bytes"}}) {
+        SCOPED_TRACE(c.what);
+        server.Serve("prod/xapi/insert/app/loggedin", c.answer);
+        server.ClearRequests();
+        log.Clear();
+        ArcClient::SubmitOpenAppTrigger();
+        ASSERT_TRUE(StepUntilRequests(1));
+        EXPECT_TRUE(log.Contains("xapi/insert/app/loggedin - Status Code: 200"));
+        EXPECT_TRUE(log.Contains("Code: 200"));
+        EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 2);
+        if (!c.error.empty()) {
+            EXPECT_TRUE(log.Contains(c.error));
+        }
+    }
+}
+
+TEST_F(ActivityEvents, ALongPayloadIsCutInTheLog) {
+    Json payload = {{"id", "exp-1"}, {"answer", std::string(5000, 'a')}};
+    ArcClient::SubmitExperienceAnsweredTrigger(payload);
+    ASSERT_TRUE(StepUntilRequests(1));
+    std::string sent = server.requests()[0].body;
+    EXPECT_EQ(Json::parse(sent), payload);  // sent whole
+    EXPECT_TRUE(log.Contains(
+        "Sending to XAPI: " + server.Url("prod/xapi/insert/experience/answered") + "\n" +
+        sent.substr(0, 256) + "... (" + std::to_string(sent.size()) + " bytes)\nWith headers:"));
+}
+
 TEST_F(ActivityEvents, AnUnreachableServerOnlyLogsAndInExperienceEventsOnlyLog) {
     velmora::BackendBuildSettings::Current().productionApi =
         "http://127.0.0.1:" + std::to_string(testsupport::FakeBackend::UnusedPort()) + "/";

@@ -102,6 +102,43 @@ TEST_F(ArcClientHeaders, TheServerReceivesTheHeadersAndTheBareToken) {
     EXPECT_FALSE(log.ContainsSubstring("secret-token-9"));
 }
 
+TEST_F(ArcClientHeaders, TheTokenNeverFollowsARedirectToAnotherOrigin) {
+    testsupport::FakeBackend cdn;
+    cdn.ServeJson("*", "[]");
+    testsupport::FakeResponse moved;
+    moved.redirectTo = cdn.Url("featured.json");
+    server.Serve("prod/channels/featured", moved);
+    for (const std::string token : {"secret-token-9", ""}) {
+        ArcClient::authToken = token;
+        auto req = ArcClient::GetFeaturedChannels();
+        req->Send();
+        ASSERT_TRUE(testsupport::PumpUntilDone(*req));
+        if (token.empty()) {  // nothing to protect: followed
+            EXPECT_EQ(req->text(), "[]") << req->error();
+            EXPECT_EQ(cdn.requestCount(), 1u);
+        } else {
+            EXPECT_TRUE(req->isNetworkError());
+            EXPECT_EQ(cdn.requestCount(), 0u);
+        }
+    }
+}
+
+TEST_F(ArcClientHeaders, ACatalogueAnswerIsLimitedToAFewMegabytes) {
+    testsupport::FakeResponse huge;
+    huge.generatedBytes = 200ull << 20;
+    huge.chunked = true;
+    server.Serve("prod/channels/featured", huge);
+    auto req = ArcClient::GetFeaturedChannels();
+    req->Send();
+    ASSERT_TRUE(testsupport::PumpUntilDone(*req));
+    EXPECT_TRUE(req->isNetworkError());
+    EXPECT_NE(req->error().find("Response too large: more than " +
+                                std::to_string(ArcClient::kCatalogueAnswerLimit)),
+              std::string::npos)
+        << req->error();
+    EXPECT_LE(req->downloadedBytes(), ArcClient::kCatalogueAnswerLimit);
+}
+
 using ArcClientEndpoints = BackendTest;
 
 TEST_F(ArcClientEndpoints, EveryBuilderMakesAnAuthorisedGetOfItsPath) {

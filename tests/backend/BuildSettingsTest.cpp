@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 
 #include "backend/BuildSettings.h"
 #include "core/Seams.h"
+#include "engine/Log.h"
 #include "engine/WebRequests.h"
 #include "support/TempDir.h"
 
@@ -106,15 +108,19 @@ TEST_F(BuildSettings, DamagedConfigFilesAreRefusedWithOneLine) {
 }
 
 TEST_F(BuildSettings, TheWebLayerTakesTheCaFileAndTheResponseLimit) {
-    WriteConfig(R"({"caFile":"/etc/velmora/test-ca.pem","maxResponseBytes":1048576})");
+    const std::string configCa = dir.str() + "/config-ca.pem";
+    const std::string envCa = dir.str() + "/env-ca.pem";
+    std::ofstream(configCa) << "pem";
+    std::ofstream(envCa) << "pem";
+    WriteConfig(R"({"caFile":")" + configCa + R"(","maxResponseBytes":1048576})");
     ASSERT_EQ(ConfigureBackend(BackendFlags{}, Env(), dir.str()), std::nullopt);
-    EXPECT_EQ(engine::WebRequests::settings().extraCaFile, "/etc/velmora/test-ca.pem");
+    EXPECT_EQ(engine::WebRequests::settings().extraCaFile, configCa);
     EXPECT_EQ(engine::WebRequests::settings().maxResponseBytes, 1048576u);
     env["VELMORA_MAX_RESPONSE_BYTES"] = "2048";
-    env["VELMORA_CA_FILE"] = "/tmp/ca.pem";
+    env["VELMORA_CA_FILE"] = envCa;
     ASSERT_EQ(ConfigureBackend(BackendFlags{}, Env(), dir.str()), std::nullopt);
     EXPECT_EQ(engine::WebRequests::settings().maxResponseBytes, 2048u);
-    EXPECT_EQ(engine::WebRequests::settings().extraCaFile, "/tmp/ca.pem");
+    EXPECT_EQ(engine::WebRequests::settings().extraCaFile, envCa);
     for (const char* bad : {"0", "-5", "12kb", ""}) {
         env["VELMORA_MAX_RESPONSE_BYTES"] = bad;
         auto error = ConfigureBackend(BackendFlags{}, Env(), dir.str());
@@ -136,6 +142,76 @@ TEST_F(BuildSettings, TheWebLayerTakesTheCaFileAndTheResponseLimit) {
     WriteConfig(R"({"maxResponseBytes":4096.0})");
     ASSERT_EQ(ConfigureBackend(BackendFlags{}, Env(), dir.str()), std::nullopt);
     EXPECT_EQ(engine::WebRequests::settings().maxResponseBytes, 4096u);
+}
+
+// A CA file the user named but that cannot be used is reported in one line; the start goes on
+// with the system's trust store alone.
+TEST_F(BuildSettings, AnUnusableCaFileIsReportedOnceAndLeftOut) {
+    std::filesystem::create_directory(dir.path() / "folder.pem");
+    struct Case {
+        std::string path;
+        std::string problem;
+    };
+    for (const Case& c : {Case{dir.str() + "/missing.pem", "does not exist"},
+                          Case{dir.str() + "/folder.pem", "cannot be read"}}) {
+        engine::WebRequests::settings().extraCaFile = "/earlier/ca.pem";
+        env["VELMORA_CA_FILE"] = c.path;
+        engine::LogCapture log;
+        ASSERT_EQ(ConfigureBackend(BackendFlags{}, Env(), dir.str()), std::nullopt);
+        EXPECT_EQ(engine::WebRequests::settings().extraCaFile, "") << c.path;
+        ASSERT_EQ(log.entries().size(), 1u);
+        EXPECT_EQ(log.entries()[0].level, engine::LogLevel::Error);
+        EXPECT_EQ(log.entries()[0].text, "The extra CA file \"" + c.path + "\" " + c.problem +
+                                             "; HTTPS uses the system's trust store only");
+    }
+}
+
+TEST_F(BuildSettings, TimeOutsComeFromTheEnvironmentElseTheConfigFileElseTheDefaults) {
+    const engine::WebRequestSettings defaults;
+    EXPECT_GT(defaults.connectTimeoutMs, 0);
+    EXPECT_GT(defaults.lowSpeedTimeSeconds, 0);
+    EXPECT_GT(defaults.lowSpeedLimitBytes, 0);
+    ASSERT_EQ(ConfigureBackend(BackendFlags{}, Env(), dir.str()), std::nullopt);
+    EXPECT_EQ(engine::WebRequests::settings().connectTimeoutMs, defaults.connectTimeoutMs);
+    EXPECT_EQ(engine::WebRequests::settings().lowSpeedTimeSeconds, defaults.lowSpeedTimeSeconds);
+    EXPECT_EQ(engine::WebRequests::settings().lowSpeedLimitBytes, defaults.lowSpeedLimitBytes);
+
+    WriteConfig(R"({"connectTimeoutMs":2500,"lowSpeedTimeSeconds":7,"lowSpeedLimitBytes":10})");
+    ASSERT_EQ(ConfigureBackend(BackendFlags{}, Env(), dir.str()), std::nullopt);
+    EXPECT_EQ(engine::WebRequests::settings().connectTimeoutMs, 2500);
+    EXPECT_EQ(engine::WebRequests::settings().lowSpeedTimeSeconds, 7);
+    EXPECT_EQ(engine::WebRequests::settings().lowSpeedLimitBytes, 10);
+    env["VELMORA_CONNECT_TIMEOUT_MS"] = "900";
+    env["VELMORA_LOW_SPEED_TIME"] = "3";
+    env["VELMORA_LOW_SPEED_LIMIT"] = "100";
+    ASSERT_EQ(ConfigureBackend(BackendFlags{}, Env(), dir.str()), std::nullopt);
+    EXPECT_EQ(engine::WebRequests::settings().connectTimeoutMs, 900);
+    EXPECT_EQ(engine::WebRequests::settings().lowSpeedTimeSeconds, 3);
+    EXPECT_EQ(engine::WebRequests::settings().lowSpeedLimitBytes, 100);
+    env.clear();
+
+    struct Bad {
+        const char* key;
+        const char* value;
+        const char* words;
+    };
+    for (const Bad& b : {Bad{"connectTimeoutMs", "0", "connect time-out"},
+                         Bad{"connectTimeoutMs", "-1", "connect time-out"},
+                         Bad{"connectTimeoutMs", "1.5", "connect time-out"},
+                         Bad{"connectTimeoutMs", "86400001", "connect time-out"},
+                         Bad{"lowSpeedTimeSeconds", "\"ten\"", "low-speed time"},
+                         Bad{"lowSpeedTimeSeconds", "1e300", "low-speed time"},
+                         Bad{"lowSpeedLimitBytes", "0", "low-speed limit"}}) {
+        WriteConfig(std::string("{\"") + b.key + "\":" + b.value + "}");
+        auto error = ConfigureBackend(BackendFlags{}, Env(), dir.str());
+        ASSERT_TRUE(error.has_value()) << b.key << "=" << b.value;
+        EXPECT_NE(error->find(b.words), std::string::npos) << *error;
+        EXPECT_EQ(engine::WebRequests::settings().connectTimeoutMs, 900);  // nothing changed
+    }
+    for (const char* bad : {"0", "soon", "-3"}) {
+        env["VELMORA_LOW_SPEED_TIME"] = bad;
+        EXPECT_TRUE(ConfigureBackend(BackendFlags{}, Env(), "").has_value()) << bad;
+    }
 }
 
 }  // namespace

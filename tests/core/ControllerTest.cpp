@@ -133,6 +133,43 @@ TEST_F(InMenuScene, AMinimumVersionThatCannotBeFetchedOnlyLogsTheError) {
     EXPECT_FALSE(Velm::needsUpdate);
 }
 
+TEST_F(InMenuScene, AHugeMinimumVersionAnswerFailsAtItsSmallLimit) {
+    // 200 MiB produced lazily, announced and unannounced; the check reads at most a few KiB.
+    testsupport::FakeBackend server;
+    testsupport::FakeResponse announced;
+    announced.generatedBytes = 200ull << 20;
+    announced.contentType = "text/plain";
+    server.Serve("announced.txt", announced);
+    testsupport::FakeResponse chunked = announced;
+    chunked.chunked = true;
+    server.Serve("chunked.txt", chunked);
+    for (const char* path : {"announced.txt", "chunked.txt"}) {
+        SCOPED_TRACE(path);
+        MinimumVersionSource::overrideUrl = server.Url(path);
+        engine::LogCapture log;
+        velm->CheckForUpdate();
+        ASSERT_TRUE(testsupport::StepUntil(
+            app.eng(), [&] { return log.ContainsSubstring("Response too large"); }));
+        EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
+        EXPECT_FALSE(log.ContainsSubstring("Min version is"));
+        EXPECT_FALSE(Velm::needsUpdate);
+    }
+}
+
+TEST_F(InMenuScene, ALongVersionAnswerIsLoggedOnceAndCut) {
+    const std::string body = "<html>" + std::string(3000, 'z') + "</html>";
+    engine::LogCapture log;
+    velm->CheckMinimumVersion(body);
+    EXPECT_TRUE(log.Contains("Min version is " + body.substr(0, 256) + "... (" +
+                             std::to_string(body.size()) + " bytes)"));
+    int linesWithTheBody = 0;
+    for (const auto& e : log.entries())
+        linesWithTheBody += e.text.find("zzzz") != std::string::npos;
+    EXPECT_EQ(linesWithTheBody, 1);
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
+    EXPECT_FALSE(Velm::needsUpdate);
+}
+
 TEST_F(InMenuScene, OrientationEventsOnlyForPortraitLandscapeLeftSwitches) {
     struct Case {
         std::vector<DeviceOrientation> reports;

@@ -29,3 +29,22 @@ TEST(Log, SinkMayRemoveItselfWhileCalled) {
     Log::Info("b");
     EXPECT_EQ(calls, 1);
 }
+
+TEST(Log, AnExcerptCutsALongTextAndSaysHowLongItWas) {
+    struct Case {
+        std::string text;
+        std::size_t keep;
+        std::string expected;
+    };
+    const std::string euro = "\xE2\x82\xAC";  // three bytes
+    for (const Case& c :
+         {Case{"", 4, ""}, Case{"abcd", 4, "abcd"}, Case{"abcde", 4, "abcd... (5 bytes)"},
+          Case{std::string(10000, 'x'), 3, "xxx... (10000 bytes)"},
+          // Never half a character: the cut backs up to its first byte.
+          Case{"ab" + euro + "cd", 3, "ab... (7 bytes)"},
+          Case{"ab" + euro + "cd", 5, "ab" + euro + "... (7 bytes)"}}) {
+        EXPECT_EQ(LogExcerpt(c.text, c.keep), c.expected) << c.text.size() << " " << c.keep;
+    }
+    EXPECT_EQ(LogExcerpt(std::string(300, 'y')).size(),
+              256 + std::string("... (300 bytes)").size());
+}

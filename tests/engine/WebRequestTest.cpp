@@ -1,6 +1,11 @@
 #include "engine/WebRequest.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -42,6 +47,52 @@ std::string ReadFile(const std::filesystem::path& path) {
     out << in.rdbuf();
     return out.str();
 }
+
+// A loopback port whose connections the kernel completes but nobody ever reads or answers.
+class SilentServer {
+  public:
+    explicit SilentServer(int backlog = 16) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(fd_, backlog) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            throw std::runtime_error("SilentServer: cannot listen");
+        port_ = ntohs(addr.sin_port);
+    }
+    ~SilentServer() {
+        for (int c : clients_)
+            ::close(c);
+        ::close(fd_);
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    [[nodiscard]] int port() const { return port_; }
+    [[nodiscard]] std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/" + path;
+    }
+    // Takes up the accept queue with connections of its own, so a new one is never completed.
+    void FillQueue(int count) {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(std::uint16_t(port_));
+        for (int i = 0; i < count; ++i) {
+            int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+            clients_.push_back(c);
+        }
+    }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::vector<int> clients_;
+};
 
 bool MatchesGenerated(const std::string& data) {
     for (std::size_t i = 0; i < data.size(); ++i)
@@ -267,6 +318,201 @@ TEST_F(WebRequestTest, RedirectLoopsEndAsANetworkError) {
     EXPECT_LE(server.requestCount(), 12u);
 }
 
+// How a request that carries credentials is set up: by its policy, or by its token alone.
+enum class Guard { Policy, AuthorizationHeader, None };
+
+void AsCredentialRequest(WebRequest& req, Guard guard) {
+    req.SetRequestHeader("Content-Type", "application/json");
+    req.SetBody(R"({"email":"ann@example.com","password":"hunter2"})");
+    if (guard == Guard::Policy) req.SetRedirectPolicy(engine::RedirectPolicy::SameOrigin);
+    if (guard == Guard::AuthorizationHeader) req.SetRequestHeader("Authorization", "tok-1");
+}
+
+TEST_F(WebRequestTest, CredentialRequestsFollowNoRedirectToAnotherOrigin) {
+    FakeBackend other;  // another port: another origin
+    other.ServeJson("*", R"({"token":"stolen"})");
+    server.ServeJson("final", R"({"token":"good"})");
+    const std::string port = std::to_string(server.port());
+    struct Case {
+        int status;
+        std::string location;
+        Guard guard;
+        bool followed;
+    };
+    const Case cases[] = {
+        {307, other.Url("sink"), Guard::Policy, false},
+        {308, other.Url("sink"), Guard::Policy, false},
+        {302, other.Url("sink"), Guard::Policy, false},
+        {307, other.Url("sink"), Guard::AuthorizationHeader, false},
+        {301, other.Url("sink"), Guard::AuthorizationHeader, false},
+        {307, "http://localhost:" + port + "/final", Guard::Policy, false},   // another host name
+        {307, "https://127.0.0.1:" + port + "/final", Guard::Policy, false},  // another scheme
+        // The same origin is followed, written any way; and without credentials any origin is.
+        {307, "/final", Guard::Policy, true},
+        {308, server.Url("final"), Guard::AuthorizationHeader, true},
+        {307, "HTTP://127.0.0.1:" + port + "/final", Guard::Policy, true},
+        {307, other.Url("sink"), Guard::None, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.location + " " +
+                     std::to_string(int(c.guard)));
+        FakeResponse hop;
+        hop.status = c.status;
+        hop.redirectTo = c.location;
+        server.Serve("hop", hop);
+        server.ClearRequests();
+        other.ClearRequests();
+
+        WebRequest req(server.Url("hop"), "POST");
+        AsCredentialRequest(req, c.guard);
+        req.Send();
+        ASSERT_TRUE(PumpUntilDone(req));
+        if (c.followed) {
+            EXPECT_EQ(req.result(), WebRequestResult::Success) << req.error();
+            continue;
+        }
+        EXPECT_EQ(req.result(), WebRequestResult::NetworkError);
+        EXPECT_NE(req.error().find("Refused a redirect to another origin"), std::string::npos)
+            << req.error();
+        EXPECT_EQ(req.responseCode(), c.status);
+        EXPECT_EQ(req.text(), "");
+        EXPECT_EQ(other.requestCount(), 0u);
+        EXPECT_EQ(server.RequestsTo("final").size(), 0u);
+    }
+}
+
+TEST_F(WebRequestTest, AChainIsJudgedAgainstTheFirstOrigin) {
+    FakeBackend other;
+    other.ServeJson("*", "{}");
+    FakeResponse first;
+    first.status = 307;
+    first.redirectTo = "/second";
+    server.Serve("first", first);
+    FakeResponse second;
+    second.status = 307;
+    second.redirectTo = other.Url("third");
+    server.Serve("second", second);
+
+    WebRequest req(server.Url("first"), "POST");
+    AsCredentialRequest(req, Guard::Policy);
+    req.Send();
+    ASSERT_TRUE(PumpUntilDone(req));
+    EXPECT_TRUE(req.isNetworkError());
+    EXPECT_EQ(server.RequestsTo("second").size(), 1u);
+    EXPECT_EQ(other.requestCount(), 0u);
+}
+
+TEST(WebRequestTlsTest, NoRequestFollowsARedirectFromHttpsToHttp) {
+    testsupport::TempDir dir;
+    auto cert = testsupport::MakeTestCertificate(dir.str());
+    FakeBackend secure(FakeBackend::Tls{cert.certFile, cert.keyFile});
+    FakeBackend plain;
+    plain.ServeJson("*", R"({"downgraded":true})");
+    secure.ServeJson("safe", R"({"tls":true})");
+    WebRequests::settings().extraCaFile = cert.certFile;
+
+    struct Case {
+        int status;
+        std::string location;
+        bool followed;
+    };
+    const std::string downgrade =
+        "http://127.0.0.1:" + std::to_string(secure.port()) + "/safe";  // same host and port
+    for (const Case& c : {Case{302, plain.Url("x"), false}, Case{301, plain.Url("x"), false},
+                          Case{307, plain.Url("x"), false}, Case{302, downgrade, false},
+                          Case{302, "/safe", true}, Case{302, secure.Url("safe"), true}}) {
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.location);
+        FakeResponse hop;
+        hop.status = c.status;
+        hop.redirectTo = c.location;
+        secure.Serve("hop", hop);
+        WebRequest req = WebRequest::Get(secure.Url("hop"));  // a plain GET, no credentials
+        req.Send();
+        ASSERT_TRUE(PumpUntilDone(req));
+        if (c.followed) {
+            EXPECT_EQ(req.text(), R"({"tls":true})") << req.error();
+            continue;
+        }
+        EXPECT_TRUE(req.isNetworkError());
+        EXPECT_NE(req.error().find("Refused a redirect from https to http"), std::string::npos)
+            << req.error();
+        EXPECT_EQ(plain.requestCount(), 0u);
+    }
+    // An http start that reaches https may not fall back to http either.
+    FakeResponse up;
+    up.redirectTo = secure.Url("hop");
+    plain.Serve("up", up);
+    FakeResponse hop;
+    hop.redirectTo = plain.Url("x");
+    secure.Serve("hop", hop);
+    plain.ClearRequests();
+    WebRequest req = WebRequest::Get(plain.Url("up"));
+    req.Send();
+    ASSERT_TRUE(PumpUntilDone(req));
+    EXPECT_TRUE(req.isNetworkError());
+    EXPECT_NE(req.error().find("from https to http"), std::string::npos) << req.error();
+    EXPECT_EQ(plain.RequestsTo("x").size(), 0u);
+    WebRequests::settings() = engine::WebRequestSettings{};
+}
+
+TEST_F(WebRequestTest, AServerThatAcceptsAndNeverAnswersFailsAtTheLowSpeedTimeOut) {
+    SilentServer silent;
+    WebRequests::settings().lowSpeedTimeSeconds = 1;
+    WebRequests::settings().lowSpeedLimitBytes = 1;
+    for (const char* method : {"GET", "POST"}) {
+        WebRequest req(silent.Url("never"), method);
+        req.SetBody(std::string(method) == "POST" ? "{}" : "");
+        req.Send();
+        // Without the time-out this request never ends.
+        ASSERT_TRUE(PumpUntilDone(req, std::chrono::seconds(20))) << method;
+        EXPECT_TRUE(req.isNetworkError()) << method;
+        EXPECT_EQ(req.error().rfind("Timed out: ", 0), 0u) << req.error();
+        EXPECT_EQ(req.responseCode(), 0);
+    }
+}
+
+TEST_F(WebRequestTest, AConnectionThatIsNeverCompletedFailsAtTheConnectTimeOut) {
+    SilentServer full(0);
+    full.FillQueue(4);
+    WebRequests::settings().connectTimeoutMs = 300;
+    WebRequest req = WebRequest::Get(full.Url("x"));
+    req.Send();
+    ASSERT_TRUE(PumpUntilDone(req, std::chrono::seconds(20)));
+    EXPECT_TRUE(req.isNetworkError());
+    EXPECT_EQ(req.error().rfind("Timed out: ", 0), 0u) << req.error();
+}
+
+TEST(WebRequestQuitTest, TheEngineNamesEveryRequestItAbandonsAtQuitInOneWarning) {
+    SilentServer silent;
+    engine::LogCapture log;
+    auto eng = std::make_unique<engine::Engine>();
+    const std::string port = std::to_string(silent.port());
+    WebRequest get = WebRequest::Get("http://ann:secret-pw@127.0.0.1:" + port + "/list?page=2");
+    get.Send();
+    WebRequest post(silent.Url("event"), "POST");
+    post.SetBody("{}");
+    post.Send();
+    FakeBackend server;
+    server.ServeJson("done", "{}");
+    WebRequest finished = WebRequest::Get(server.Url("done"));
+    finished.Send();
+    ASSERT_TRUE(PumpUntilDone(finished));
+
+    eng->Shutdown();
+    EXPECT_TRUE(log.Contains("Abandoned at quit: 2 unfinished web requests: GET http://127.0.0.1:" +
+                             port + "/list?page=2, POST http://127.0.0.1:" + port + "/event"));
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1);
+    EXPECT_FALSE(log.ContainsSubstring("secret-pw"));
+    get.Abort();
+    post.Abort();
+
+    // Nothing in flight: nothing to say.
+    log.Clear();
+    eng = std::make_unique<engine::Engine>();
+    eng->Shutdown();
+    EXPECT_FALSE(log.ContainsSubstring("Abandoned"));
+}
+
 TEST_F(WebRequestTest, BodiesOverTheLimitFailWithoutBeingKept) {
     FakeResponse big;
     big.generatedBytes = 300000;
@@ -285,13 +531,84 @@ TEST_F(WebRequestTest, BodiesOverTheLimitFailWithoutBeingKept) {
         EXPECT_NE(req.error().find("Response too large"), std::string::npos) << req.error();
         EXPECT_LE(req.text().size(), 100000u);
     }
-    // A per-request limit overrides the setting, both ways.
+    // A per-request limit lowers the setting but never raises it: the setting is the ceiling.
+    WebRequest capped = WebRequest::Get(server.Url("big"));
+    capped.SetMaxResponseBytes(300000);
+    capped.Send();
+    ASSERT_TRUE(PumpUntilDone(capped));
+    EXPECT_TRUE(capped.isNetworkError());
+    EXPECT_NE(capped.error().find("the limit is 100000"), std::string::npos) << capped.error();
+
+    WebRequests::settings().maxResponseBytes = 1u << 20;
     WebRequest allowed = WebRequest::Get(server.Url("big"));
     allowed.SetMaxResponseBytes(300000);
     allowed.Send();
     ASSERT_TRUE(PumpUntilDone(allowed));
     EXPECT_EQ(allowed.result(), WebRequestResult::Success);
     EXPECT_TRUE(MatchesGenerated(allowed.text()));
+    WebRequest lowered = WebRequest::Get(server.Url("big"));
+    lowered.SetMaxResponseBytes(299999);
+    lowered.Send();
+    ASSERT_TRUE(PumpUntilDone(lowered));
+    EXPECT_TRUE(lowered.isNetworkError());
+}
+
+TEST_F(WebRequestTest, AHugeBodyFailsAtASmallLimitWithoutBeingRead) {
+    // 200 MiB, produced lazily by the server: announced, and unannounced (chunked).
+    FakeResponse announced;
+    announced.generatedBytes = 200ull << 20;
+    server.Serve("announced", announced);
+    FakeResponse chunked = announced;
+    chunked.chunked = true;
+    chunked.chunkSize = 64 * 1024;
+    server.Serve("chunked", chunked);
+
+    for (const char* path : {"announced", "chunked"}) {
+        WebRequest req = WebRequest::Get(server.Url(path));
+        req.SetMaxResponseBytes(4096);
+        req.Send();
+        ASSERT_TRUE(PumpUntilDone(req));
+        EXPECT_TRUE(req.isNetworkError()) << path;
+        EXPECT_NE(req.error().find("Response too large"), std::string::npos) << req.error();
+        EXPECT_LE(req.downloadedBytes(), 4096u) << path;
+        EXPECT_LE(req.text().size(), 4096u) << path;
+    }
+}
+
+TEST_F(WebRequestTest, ADiscardedBodyIsCountedNotKeptAndStillLimited) {
+    FakeResponse body;
+    body.generatedBytes = 10000;
+    server.Serve("ok", body);
+    server.ServeError("missing", 404, "no such thing");
+    FakeResponse endless;  // far more than anyone reads, without a length
+    endless.generatedBytes = 1ull << 30;
+    endless.chunked = true;
+    endless.chunkSize = 16 * 1024;
+    server.Serve("endless", endless);
+
+    struct Case {
+        const char* path;
+        WebRequestResult result;
+        long code;
+    };
+    for (const Case& c : {Case{"ok", WebRequestResult::Success, 200},
+                          Case{"missing", WebRequestResult::HttpError, 404},
+                          Case{"endless", WebRequestResult::NetworkError, 200}}) {
+        WebRequest req = WebRequest::Get(server.Url(c.path));
+        req.DiscardBody();
+        req.SetMaxResponseBytes(16 * 1024);
+        req.Send();
+        ASSERT_TRUE(PumpUntilDone(req));
+        EXPECT_EQ(req.result(), c.result) << c.path << " " << req.error();
+        EXPECT_EQ(req.responseCode(), c.code) << c.path;
+        EXPECT_EQ(req.text(), "") << c.path;
+        EXPECT_LE(req.downloadedBytes(), 16u * 1024) << c.path;
+    }
+    WebRequest counted = WebRequest::Get(server.Url("ok"));
+    counted.DiscardBody();
+    counted.Send();
+    ASSERT_TRUE(PumpUntilDone(counted));
+    EXPECT_EQ(counted.downloadedBytes(), 10000u);
 }
 
 TEST_F(WebRequestTest, ADownloadFileReceivesTheWholeBodyAndNothingInMemory) {

@@ -225,8 +225,8 @@ void FakeBackend::Handle(const httplib::Request& req, httplib::Response& res) {
         res.set_header("Location", r.redirectTo);
         return;
     }
-    bool plain =
-        r.generatedBytes == 0 && r.chunkSize == 0 && !r.dropAfterBytes && r.announcedLength == 0;
+    bool plain = r.generatedBytes == 0 && r.chunkSize == 0 && !r.dropAfterBytes &&
+                 r.announcedLength == 0 && !r.chunked;
     if (plain) {
         res.set_content(r.body, r.contentType);
         return;
@@ -238,21 +238,31 @@ void FakeBackend::Handle(const httplib::Request& req, httplib::Response& res) {
     auto generated = r.generatedBytes > 0;
     auto chunkDelay = r.chunkDelay;
     auto dropAfter = r.dropAfterBytes;
-    res.set_content_provider(
-        announced, r.contentType,
-        [=](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-            if (dropAfter && offset >= *dropAfter) return false;
-            if (offset >= total) return false;  // announced more than there is: close early
-            if (chunkDelay.count() > 0) std::this_thread::sleep_for(chunkDelay);
-            std::size_t n = std::min<std::uint64_t>({length, chunk, total - offset});
-            if (dropAfter) n = std::min<std::size_t>(n, *dropAfter - offset);
-            if (generated) {
-                const std::string& pattern = GeneratedPattern();
-                n = std::min(n, pattern.size() - 251);
-                return sink.write(pattern.data() + offset % 251, n);
-            }
-            return sink.write(data->data() + offset, n);
-        });
+    auto provide = [=](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        if (dropAfter && offset >= *dropAfter) return false;
+        if (offset >= total) return false;  // announced more than there is: close early
+        if (chunkDelay.count() > 0) std::this_thread::sleep_for(chunkDelay);
+        std::size_t n = std::min<std::uint64_t>({length, chunk, total - offset});
+        if (dropAfter) n = std::min<std::size_t>(n, *dropAfter - offset);
+        if (generated) {
+            const std::string& pattern = GeneratedPattern();
+            n = std::min(n, pattern.size() - 251);
+            return sink.write(pattern.data() + offset % 251, n);
+        }
+        return sink.write(data->data() + offset, n);
+    };
+    if (r.chunked) {
+        res.set_chunked_content_provider(r.contentType,
+                                         [=](std::size_t offset, httplib::DataSink& sink) {
+                                             if (offset >= total && !dropAfter) {
+                                                 sink.done();
+                                                 return true;
+                                             }
+                                             return provide(offset, chunk, sink);
+                                         });
+        return;
+    }
+    res.set_content_provider(announced, r.contentType, provide);
 }
 
 std::vector<RecordedRequest> FakeBackend::requests() const {

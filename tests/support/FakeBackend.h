@@ -61,6 +61,8 @@ struct FakeResponse {
     std::string redirectTo;
     // Announces a Content-Length other than the real one (0: the real one).
     std::uint64_t announcedLength = 0;
+    // Announces no length: the body goes out in chunked encoding, produced as it is sent.
+    bool chunked = false;
 };
 
 // The byte the generated bodies carry at offset i.

@@ -8,6 +8,7 @@
 // Catalogue builders return requests unsent. The calls that change server state (accounts,
 // activity events) run their own routine on the shared routine host. The auth token is never
 // written to a log line, to "LastError" or into an error text.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,12 +46,17 @@ class ArcClient {
     // The "app" header's value; the application controller supplies its GetAppString.
     static std::function<std::string()> appStringSource;
 
+    // The most each kind of answer may hold (bytes); the web layer's setting stays the ceiling.
+    static constexpr std::uint64_t kCatalogueAnswerLimit = 8ull << 20;  // catalogue JSON
+    static constexpr std::uint64_t kAccountAnswerLimit = 64u << 10;     // sign-in, scaffold, push
+    static constexpr std::uint64_t kEventAnswerLimit = 16u << 10;       // counted, never kept
+
     // --- core ---
     // Server choice from "LastServer" and the device identifier from "GUID".
     static void Initialize();
     [[nodiscard]] static std::string GetApiPrefix();
     // A new unsent GET for `url` with the common headers, and the token when `includeAuth` is
-    // true and one is held.
+    // true and one is held; its answer is limited to kCatalogueAnswerLimit.
     [[nodiscard]] static Request GetWebRequest(const std::string& url, bool includeAuth);
     // `value` percent-encoded as one path segment: it cannot add a segment, a query or a
     // fragment, nor be a "." or ".." segment.

@@ -30,15 +30,18 @@ struct BackendFlags {
 using EnvironmentLookup = std::function<const char*(const char* name)>;
 
 // The config file, "<data root>/config.json": {"api": URL, "devApi": URL, "caFile": PATH,
-// "maxResponseBytes": N}; every key optional. Environment: VELMORA_API, VELMORA_DEV_API,
-// VELMORA_CA_FILE, VELMORA_MAX_RESPONSE_BYTES.
+// "maxResponseBytes": N, "connectTimeoutMs": N, "lowSpeedTimeSeconds": N,
+// "lowSpeedLimitBytes": N}; every key optional. Environment: VELMORA_API, VELMORA_DEV_API,
+// VELMORA_CA_FILE, VELMORA_MAX_RESPONSE_BYTES, VELMORA_CONNECT_TIMEOUT_MS,
+// VELMORA_LOW_SPEED_TIME, VELMORA_LOW_SPEED_LIMIT.
 inline constexpr const char* kConfigFileName = "config.json";
 
 // The host's one call at start-up: sets BackendBuildSettings::Current() and the web layer's CA
-// file and response limit, then connects the controller to the client (ConnectBackend). A base
-// URL without the final "/" gets one. Returns an error text (and changes nothing) when a value
-// is unusable: a URL that is not http(s), a config file that is not a JSON object, a limit that
-// is not a positive number.
+// file, response limit and time-outs, then connects the controller to the client
+// (ConnectBackend). A base URL without the final "/" gets one. Returns an error text (and
+// changes nothing) when a value is unusable: a URL that is not http(s), a config file that is
+// not a JSON object, a limit or time-out that is not a positive whole number in range. A CA file
+// that does not exist or cannot be read is logged as one error and left out; the start goes on.
 [[nodiscard]] std::optional<std::string> ConfigureBackend(const BackendFlags& flags,
                                                           const EnvironmentLookup& environment,
                                                           const std::string& dataRoot);

@@ -23,6 +23,10 @@ struct LogEntry {
 
 [[nodiscard]] const char* LogLevelName(LogLevel level);  // "info", "warning", "error"
 
+// `text` as it may appear in a log line: a long one (a response body) is cut to its first
+// `keep` bytes (never inside a UTF-8 sequence) followed by "... (N bytes)".
+[[nodiscard]] std::string LogExcerpt(std::string_view text, std::size_t keep = 256);
+
 class Log {
   public:
     using Sink = std::function<void(const LogEntry&)>;

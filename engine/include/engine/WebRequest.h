@@ -25,8 +25,15 @@ namespace engine {
 enum class WebRequestResult {
     InProgress,    // not sent yet, or running
     Success,       // a response with status below 400
-    NetworkError,  // no complete response: refused, DNS, TLS, reset, aborted, over the size limit
+    NetworkError,  // no complete response: refused, DNS, TLS, reset, aborted, over the size
+                   // limit, timed out, a refused redirect
     HttpError,     // a response with status 400 or above
+};
+
+// Which redirects a request follows. None is followed from https to http, whatever the policy.
+enum class RedirectPolicy {
+    AnyOrigin,   // the default, except for a request with an "Authorization" header
+    SameOrigin,  // same scheme, host and port only: requests with credentials or receiving a token
 };
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
@@ -60,8 +67,13 @@ class WebRequest {
     // response (status >= 400) keeps its (small) body in memory for error texts instead.
     void SetDownloadFile(std::filesystem::path path);
     void SetBodySink(BodySink sink);  // like SetDownloadFile, to any consumer
-    // Overrides the settings' limit for this request (bytes of response body).
+    // Lowers the limit for this request (bytes of response body); the settings' limit stays the
+    // ceiling.
     void SetMaxResponseBytes(std::uint64_t limit);
+    // Counts the body without keeping it, for callers that read only the status (error bodies
+    // too). The size limit still applies, so set a small one.
+    void DiscardBody();
+    void SetRedirectPolicy(RedirectPolicy policy);
 
     // Starts the transfer. A second call is ignored.
     void Send();

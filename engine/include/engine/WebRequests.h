@@ -11,13 +11,19 @@ namespace engine {
 struct WebRequestSettings {
     // Extra trusted CA certificates (PEM), added to the system's store; empty for none.
     std::string extraCaFile;
-    // Largest body a request keeps in memory; a hostile server cannot exhaust memory.
+    // Largest body a request keeps in memory, whatever the request asks for; a hostile server
+    // cannot exhaust memory. Each caller lowers it to what it reads.
     std::uint64_t maxResponseBytes = 256ull << 20;
     // Largest body streamed to a file or sink.
     std::uint64_t maxStreamedBytes = 16ull << 30;
     long maxRedirects = 10;
-    // Seconds to establish a connection (0: libcurl's default). The app sets no overall time-out.
-    long connectTimeoutSeconds = 0;
+    // Longest time to establish a connection, TLS included (0: libcurl's default of 300 s).
+    long connectTimeoutMs = 15000;
+    // A transfer slower than `lowSpeedLimitBytes` per second for `lowSpeedTimeSeconds` fails: a
+    // server that accepts and then says nothing does not hold a request for ever (0: never).
+    // There is no overall time-out, so a slow but moving download goes on.
+    long lowSpeedLimitBytes = 1;
+    long lowSpeedTimeSeconds = 30;
     // Longest time one Poll() keeps reading while data is still arriving.
     std::chrono::microseconds pollBudget{2000};
     // Receive buffer per transfer (libcurl caps it at 512 KiB).
@@ -35,6 +41,10 @@ class WebRequests {
     static void Idle(std::chrono::steady_clock::time_point deadline);
 
     [[nodiscard]] static int activeCount();
+
+    // Logs one warning naming every request still running (method and URL without user-info),
+    // for the host's quit: those are abandoned. Returns how many there were.
+    static int ReportAbandoned();
 };
 
 }  // namespace engine

@@ -2,9 +2,11 @@
 
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <system_error>
 
 #include "engine/DisplayText.h"
@@ -42,6 +44,59 @@ CURLcode SslContextCallback(CURL*, void* sslContext, void* user) {
     return CURLE_OK;
 }
 
+std::string Lower(std::string text) {
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           Lower(std::string(text.substr(0, prefix.size()))) == Lower(std::string(prefix));
+}
+
+// The statuses libcurl follows when they carry a Location.
+bool IsRedirect(long code) {
+    return code >= 300 && code < 400 && code != 304;
+}
+
+struct Origin {
+    std::string scheme, host, port;
+    [[nodiscard]] bool operator==(const Origin&) const = default;
+    [[nodiscard]] std::string Text() const { return scheme + "://" + host + ":" + port; }
+};
+
+using UrlHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+
+// `base`, or `reference` (absolute or relative) resolved against it; null when unreadable.
+UrlHandle ParseUrl(const std::string& base, const std::string* reference = nullptr) {
+    UrlHandle handle(curl_url(), &curl_url_cleanup);
+    if (!handle ||
+        curl_url_set(handle.get(), CURLUPART_URL, base.c_str(), CURLU_GUESS_SCHEME) != CURLUE_OK ||
+        (reference && curl_url_set(handle.get(), CURLUPART_URL, reference->c_str(),
+                                   CURLU_ALLOW_SPACE) != CURLUE_OK))
+        handle.reset();
+    return handle;
+}
+
+std::optional<std::string> Part(CURLU* url, CURLUPart which, unsigned flags = 0) {
+    char* text = nullptr;
+    if (curl_url_get(url, which, &text, flags) != CURLUE_OK) return std::nullopt;
+    std::string out(text);
+    curl_free(text);
+    return out;
+}
+
+std::optional<Origin> OriginOf(const std::string& base, const std::string* reference = nullptr) {
+    UrlHandle url = ParseUrl(base, reference);
+    if (!url) return std::nullopt;
+    auto scheme = Part(url.get(), CURLUPART_SCHEME);
+    auto host = Part(url.get(), CURLUPART_HOST);
+    auto port = Part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    if (!scheme || !host || !port) return std::nullopt;
+    return Origin{Lower(*scheme), Lower(*host), *port};
+}
+
 bool IsHeader(const std::pair<std::string, std::string>& header, std::string_view name) {
     if (header.first.size() != name.size()) return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
@@ -59,9 +114,25 @@ WebRequest::Impl::~Impl() {
 }
 
 std::uint64_t WebRequest::Impl::Limit() const {
-    if (maxBytes) return *maxBytes;
     const auto& s = WebRequests::settings();
-    return Streams() ? s.maxStreamedBytes : s.maxResponseBytes;
+    std::uint64_t ceiling = Streams() ? s.maxStreamedBytes : s.maxResponseBytes;
+    return maxBytes ? std::min(*maxBytes, ceiling) : ceiling;
+}
+
+std::uint64_t WebRequest::Impl::BodyLimit() const {
+    return BodyToMemory() && Streams() ? std::min(kErrorBodyLimit, Limit()) : Limit();
+}
+
+std::string WebRequest::Impl::RedirectProblem() {
+    std::optional<Origin> from = OriginOf(hopUrl);
+    std::optional<Origin> to = OriginOf(hopUrl, &location);
+    if (!from || !to) return "Refused a redirect to an address that cannot be read";
+    if (from->scheme == "https" && to->scheme != "https")
+        return "Refused a redirect from https to " + to->scheme + " (" + to->Text() + ")";
+    if (sameOriginOnly && OriginOf(url) != to)
+        return "Refused a redirect to another origin (" + to->Text() +
+               "): this request carries credentials";
+    return {};
 }
 
 bool WebRequest::Impl::Start() {
@@ -78,15 +149,23 @@ bool WebRequest::Impl::Start() {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Once on https, libcurl itself refuses a redirect to http too.
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR,
+                     StartsWithIgnoreCase(url, "https:") ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, s.maxRedirects);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, s.receiveBufferBytes);
-    if (s.connectTimeoutSeconds > 0)
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, s.connectTimeoutSeconds);
+    if (s.connectTimeoutMs > 0)
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, s.connectTimeoutMs);
+    if (s.lowSpeedLimitBytes > 0 && s.lowSpeedTimeSeconds > 0) {
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, s.lowSpeedLimitBytes);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, s.lowSpeedTimeSeconds);
+    }
+    hopUrl = url;
+    sameOriginOnly = redirectPolicy == RedirectPolicy::SameOrigin;
     if (!s.extraCaFile.empty()) {
         caFile = s.extraCaFile;
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, SslContextCallback);
@@ -112,6 +191,7 @@ bool WebRequest::Impl::Start() {
     bool hasContentType = false;
     for (const auto& header : requestHeaders) {
         if (IsHeader(header, "Content-Type")) hasContentType = true;
+        if (IsHeader(header, "Authorization")) sameOriginOnly = true;
         std::string line = header.first + (header.second.empty() ? ";" : ": " + header.second);
         headerList = curl_slist_append(headerList, line.c_str());
     }
@@ -133,6 +213,7 @@ std::size_t WebRequest::Impl::OnHeader(const char* data, std::size_t size) {
         // A new response (after a redirect or an interim 1xx) replaces the previous one.
         statusLine = std::string(line);
         responseHeaders.clear();
+        location.clear();
         contentLength = -1;
         if (!file && !sink) {  // a body of an earlier response in the chain is not this one's
             text.clear();
@@ -146,9 +227,17 @@ std::size_t WebRequest::Impl::OnHeader(const char* data, std::size_t size) {
         return size;
     }
     if (line.empty()) {
-        if (responseCode < 400 && contentLength >= 0 && std::uint64_t(contentLength) > Limit()) {
+        if (IsRedirect(responseCode) && !location.empty()) {
+            // Judged before libcurl follows it: a refused hop sends nothing to its target.
+            abortReason = RedirectProblem();
+            if (!abortReason.empty()) return 0;
+            UrlHandle next = ParseUrl(hopUrl, &location);
+            hopUrl = next ? Part(next.get(), CURLUPART_URL).value_or("") : "";
+            return size;
+        }
+        if (contentLength >= 0 && std::uint64_t(contentLength) > BodyLimit()) {
             abortReason = "Response too large: " + std::to_string(contentLength) +
-                          " bytes announced, the limit is " + std::to_string(Limit());
+                          " bytes announced, the limit is " + std::to_string(BodyLimit());
             return 0;
         }
         return size;
@@ -162,18 +251,22 @@ std::size_t WebRequest::Impl::OnHeader(const char* data, std::size_t size) {
         auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
         if (ec == std::errc()) contentLength = length;
     }
+    if (IsHeader({name, {}}, "Location")) location = value;
     responseHeaders.emplace_back(std::move(name), std::move(value));
     return size;
 }
 
 std::size_t WebRequest::Impl::OnBody(const char* data, std::size_t size) {
-    bool toMemory = BodyToMemory();
-    std::uint64_t limit = toMemory && Streams() ? kErrorBodyLimit : Limit();
+    std::uint64_t limit = BodyLimit();
     if (received + size > limit) {
         abortReason = "Response too large: more than " + std::to_string(limit) + " bytes";
         return 0;
     }
-    if (toMemory) {
+    if (discardBody) {  // counted, never kept
+        received += size;
+        return size;
+    }
+    if (BodyToMemory()) {
         if (text.empty() && contentLength > 0 && std::uint64_t(contentLength) <= limit)
             text.reserve(std::size_t(contentLength));
         text.append(data, size);
@@ -240,6 +333,8 @@ void WebRequest::Impl::Finish(CURLcode code) {
             error = errorBuffer;
         else
             error = curl_easy_strerror(code);
+        // libcurl words its time-outs several ways; one prefix says what happened.
+        if (code == CURLE_OPERATION_TIMEDOUT && abortReason.empty()) error = "Timed out: " + error;
     } else if (responseCode >= 400) {
         result = WebRequestResult::HttpError;
         error = statusLine.empty() ? "HTTP " + std::to_string(responseCode) : statusLine;

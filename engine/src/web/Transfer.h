@@ -20,6 +20,8 @@ struct WebRequest::Impl {
     std::optional<std::filesystem::path> downloadPath;
     BodySink sink;
     std::optional<std::uint64_t> maxBytes;
+    bool discardBody = false;
+    RedirectPolicy redirectPolicy = RedirectPolicy::AnyOrigin;
     std::string caFile;  // the extra CA file in force when the request was sent
 
     // Progress and response
@@ -40,14 +42,21 @@ struct WebRequest::Impl {
     char errorBuffer[CURL_ERROR_SIZE] = {};
     std::FILE* file = nullptr;
     bool fileFailed = false;
-    std::string abortReason;  // set by a callback that stopped the transfer
+    std::string abortReason;      // set by a callback that stopped the transfer
+    bool sameOriginOnly = false;  // the policy in force, fixed when the request was sent
+    std::string hopUrl;           // the URL whose response is being read
+    std::string location;         // that response's Location header
 
     ~Impl();
 
     [[nodiscard]] bool Streams() const { return downloadPath.has_value() || bool(sink); }
     [[nodiscard]] std::uint64_t Limit() const;
     // Keeps the body of this response in memory rather than in the file or sink.
-    [[nodiscard]] bool BodyToMemory() const { return !Streams() || responseCode >= 400; }
+    [[nodiscard]] bool BodyToMemory() const {
+        return !discardBody && (!Streams() || responseCode >= 400);
+    }
+    // The limit for the body of the response being read.
+    [[nodiscard]] std::uint64_t BodyLimit() const;
 
     bool Start();  // configures and hands the transfer to the system; false if it failed at once
     void Finish(CURLcode code);
@@ -57,6 +66,8 @@ struct WebRequest::Impl {
     std::size_t OnBody(const char* data, std::size_t size);
 
   private:
+    // At the end of a redirect's headers: why it may not be followed (empty when it may).
+    [[nodiscard]] std::string RedirectProblem();
     void ReleaseCurl();
     void CloseFile(bool keep);
     bool OpenFile();

@@ -81,6 +81,14 @@ void WebRequest::SetMaxResponseBytes(std::uint64_t limit) {
     if (impl_->state == Impl::State::Created) impl_->maxBytes = limit;
 }
 
+void WebRequest::DiscardBody() {
+    if (impl_->state == Impl::State::Created) impl_->discardBody = true;
+}
+
+void WebRequest::SetRedirectPolicy(RedirectPolicy policy) {
+    if (impl_->state == Impl::State::Created) impl_->redirectPolicy = policy;
+}
+
 void WebRequest::Send() {
     if (impl_->state != Impl::State::Created) {
         Log::Warning("A web request was sent twice; the second send is ignored");

@@ -2,11 +2,16 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
+#include "engine/DisplayText.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "web/Transfer.h"
 
 namespace engine {
@@ -17,12 +22,15 @@ struct MultiState {
     std::unordered_set<WebRequest::Impl*> transfers;
 };
 
+MultiState* g_multi = nullptr;
+
 // Never destroyed: requests held in static storage may still abort during exit.
 MultiState& Multi() {
     static MultiState* state = [] {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         auto* s = new MultiState();
         s->multi = curl_multi_init();
+        g_multi = s;
         return s;
     }();
     return *state;
@@ -113,6 +121,22 @@ void WebRequests::Idle(std::chrono::steady_clock::time_point deadline) {
 
 int WebRequests::activeCount() {
     return int(Multi().transfers.size());
+}
+
+int WebRequests::ReportAbandoned() {
+    if (!g_multi || g_multi->transfers.empty()) return 0;  // nothing ever sent, or all done
+    const auto& transfers = g_multi->transfers;
+    std::vector<std::string> names;
+    for (const WebRequest::Impl* transfer : transfers)
+        names.push_back(transfer->method + " " + UrlForDisplay(transfer->url));
+    std::sort(names.begin(), names.end());  // the set has no order of its own
+    std::string line =
+        "Abandoned at quit: " + std::to_string(names.size()) +
+        (names.size() == 1 ? " unfinished web request: " : " unfinished web requests: ");
+    for (std::size_t i = 0; i < names.size(); ++i)
+        line += (i ? ", " : "") + names[i];
+    Log::Warning(line);
+    return int(names.size());
 }
 
 }  // namespace engine
