@@ -44,7 +44,7 @@ port=$(cat "$dir/port")
 
 cat > "$dir/wait.json" <<'JSON'
 {"steps":[{"waitFor":{"log":"Status Code"},"timeout":20},
-          {"waitFor":{"log":"Version text is not a dotted version"},"timeout":20}]}
+          {"waitFor":{"log":"The minimum version text is not a dotted version"},"timeout":20}]}
 JSON
 "$velmora" run --api "http://user:secret@127.0.0.1:$port/" \
   --min-version-url "http://user:secret@127.0.0.1:$port/min.txt" --script "$dir/wait.json" \
