@@ -9,6 +9,7 @@
 #include "HostCommon.h"
 #include "Scenario.h"
 #include "backend/BuildSettings.h"
+#include "compose/Composition.h"
 #include "content/Scenes.h"
 #include "core/Velm.h"
 #include "engine/Application.h"
@@ -81,7 +82,7 @@ int RunHeadless(const RunOptions& options) {
                         .screenWidth = options.screenWidth,
                         .screenHeight = options.screenHeight});
     content::BuildSettings build;
-    content::RegisterScenes(eng, build);
+    compose::ComposeApp(eng, build);
     eng.Start();
 
     // A device shows a frame every 1/60 s; pacing keeps network and disk at their real share.

@@ -1,11 +1,16 @@
-# velmora_library(NAME target DEPS ...): a library from every .cpp under src/ with public include/.
+# velmora_library(NAME target [DIR dir] DEPS ... [PRIVATE_DEPS ...]): a library from every .cpp
+# under DIR/src (DIR defaults to the current folder) with public DIR/include. DEPS are the
+# targets its public headers use, PRIVATE_DEPS those only its sources use; docs/architecture.md
+# lists the arrows that are allowed.
 function(velmora_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;PRIVATE_DEPS" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/src/*.cpp)
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
-                                     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_include_directories(${name} PUBLIC ${ARG_DIR}/include PRIVATE ${ARG_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
 # velmora_test_suite(NAME target DIR dir DEPS ...): one gtest executable per test folder.

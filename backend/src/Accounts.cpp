@@ -1,10 +1,10 @@
 #include "backend/ArcClient.h"
 #include "backend/BuildSettings.h"
-#include "core/StaticRoutine.h"
 #include "engine/DisplayText.h"
 #include "engine/Log.h"
 #include "engine/StoredSettings.h"
-#include "storage/SettingsKeys.h"
+#include "spine/SettingsKeys.h"
+#include "spine/StaticRoutine.h"
 
 namespace velmora {
 namespace {

@@ -1,10 +1,10 @@
 #include <algorithm>
 
 #include "backend/ArcClient.h"
-#include "core/StaticRoutine.h"
 #include "engine/DisplayText.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "spine/StaticRoutine.h"
 
 namespace velmora {
 namespace {

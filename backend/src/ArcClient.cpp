@@ -1,5 +1,7 @@
 #include "backend/ArcClient.h"
 
+#include "backend/AppIdentity.h"
+
 #include <cstdio>
 #include <random>
 
@@ -8,7 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/StoredSettings.h"
-#include "storage/SettingsKeys.h"
+#include "spine/SettingsKeys.h"
 
 namespace velmora {
 namespace {
@@ -47,7 +49,7 @@ std::string ArcClient::guid;
 std::string ArcClient::authToken;
 std::string ArcClient::lastExperienceId;
 float ArcClient::timeLoaded = 0;
-std::function<std::string()> ArcClient::appStringSource;
+const AppIdentity* ArcClient::appIdentity = nullptr;
 
 const std::string ArcClient::xapi_appCode = "xapi/insert/app/code";
 const std::string ArcClient::xapi_appLoggedIn = "xapi/insert/app/loggedin";
@@ -88,7 +90,7 @@ std::string ArcClient::GetApiPrefix() {
 ArcClient::Request ArcClient::GetWebRequest(const std::string& url, bool includeAuth) {
     auto request = std::make_shared<engine::WebRequest>(url);
     const std::string& device = engine::Device::model();
-    std::string app = appStringSource ? appStringSource() : std::string();
+    std::string app = appIdentity ? appIdentity->AppString() : std::string();
     if (app.empty()) app = kDefaultAppString;
     engine::Log::Info("device: " + device);
     engine::Log::Info("app: " + app);

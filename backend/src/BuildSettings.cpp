@@ -160,7 +160,6 @@ std::optional<std::string> ConfigureBackend(const BackendFlags& flags,
     web.lowSpeedLimitBytes = long(lowSpeedBytes);
     BackendBuildSettings::Current() = std::move(next);
     engine::WebRequests::settings() = web;
-    ConnectBackend();
     return std::nullopt;
 }
 

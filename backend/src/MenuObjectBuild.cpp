@@ -1,5 +1,5 @@
 #include "backend/MenuObject.h"
-#include "core/StaticRoutine.h"
+#include "spine/StaticRoutine.h"
 
 namespace velmora {
 

@@ -2,14 +2,13 @@
 
 #include <memory>
 
-#include "core/AppManager.h"
 #include "core/Staging.h"
 #include "core/Velm.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "menus/MenuDirector.h"
+#include "spine/AppManager.h"
 #include "storage/DataKeeper.h"
-#include "storage/StorageState.h"
 
 namespace velmora::content {
 
@@ -106,7 +105,6 @@ void BuildCapture(engine::Scene&) {
 }  // namespace
 
 void RegisterScenes(engine::Engine& eng, const BuildSettings& settings) {
-    ConnectStorage();
     eng.RegisterScene(0, "staging", BuildStaging);
     eng.RegisterScene(1, "menu", [settings](engine::Scene& s) { BuildMenu(s, settings); });
     eng.RegisterScene(2, "viewExperience", BuildViewing);

@@ -1,10 +1,10 @@
 #include "core/Staging.h"
 
-#include "core/Seams.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/StoredSettings.h"
-#include "storage/SettingsKeys.h"
+#include "spine/SettingsKeys.h"
+#include "storage/CacheManager.h"
 
 namespace velmora {
 
@@ -34,7 +34,7 @@ engine::Routine Staging::StagingRoutine() {
 
 engine::Routine Staging::CleanupRoutine() {
     engine::Log::Info("Cleanup memory");
-    SpineCalls::Get().ClearActiveMenuCache();
+    CacheManager::Instance().ClearActiveMenuCache();
     co_await engine::NextFrame{};
     (void)engine::Resources::UnloadUnusedAssets();  // not awaited
     co_await engine::NextFrame{};

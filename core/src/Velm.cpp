@@ -1,14 +1,14 @@
 #include "core/Velm.h"
 
-#include "core/AppManager.h"
-#include "core/SceneDirector.h"
-#include "core/Seams.h"
+#include "backend/ArcClient.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/StoredSettings.h"
-#include "menus/MenuDirector.h"
-#include "storage/SettingsKeys.h"
+#include "spine/AppManager.h"
+#include "spine/MenuPresenter.h"
+#include "spine/SceneDirector.h"
+#include "spine/SettingsKeys.h"
 
 namespace velmora {
 
@@ -27,7 +27,7 @@ engine::Event<> Velm::onTrackingLost;
 
 void Velm::Awake() {
     _instance = this;
-    SpineCalls::Get().InitializeBackend();
+    ArcClient::Initialize();
     CheckForUpdate();
     CreateAppManager();
     if (devBuild && statsOverlayTemplate) engine::Instantiate(*statsOverlayTemplate);
@@ -36,7 +36,7 @@ void Velm::Awake() {
     if (auto* a = arAnchor.get()) a->SetActive(false);
     if (auto* o = imageRecognitionOverlay.get()) o->SetActive(false);
     if (isFirstBoot) {
-        SpineCalls::Get().SubmitOpenAppTrigger();
+        ArcClient::SubmitOpenAppTrigger();
         isFirstBoot = false;
     }
 }
@@ -80,8 +80,13 @@ void Velm::CheckForErrors() {
 
 void Velm::OnError(const std::string& errorString) {
     engine::Log::Error(errorString);
-    SpineCalls::Get().UnloadExperience();
+    UnloadExperience();
     if (auto* d = menuDirector.get()) d->OnError(errorString);
+}
+
+void Velm::UnloadExperience() {
+    // Loading experiences arrives with the viewer; until then the descriptor is all there is.
+    currentExperienceInfo.reset();
 }
 
 void Velm::CheckForNextAction() {
@@ -112,11 +117,11 @@ void Velm::CheckForOrientationChange() {
 void Velm::ToggleProductionServer() {
     engine::StoredSettings::DeleteKey(keys::LastChannel);
     engine::StoredSettings::DeleteKey(keys::NextAction);
-    const bool production = !SpineCalls::Get().IsProductionServer();
-    SpineCalls::Get().SetProductionServer(production);
+    const bool production = !ArcClient::production;
+    ArcClient::production = production;
     engine::StoredSettings::SetInt(keys::LastServer, production ? 1 : 0);
     hasPlaced = false;
-    SpineCalls::Get().UnloadExperience();
+    UnloadExperience();
     engine::SceneManager::LoadScene(SceneDirector::kStagingBuildIndex);
 }
 

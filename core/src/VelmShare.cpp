@@ -9,7 +9,7 @@
 #include "engine/Log.h"
 #include "engine/ShareSheet.h"
 #include "engine/Texture2D.h"
-#include "menus/MenuDirector.h"
+#include "spine/MenuPresenter.h"
 
 namespace velmora {
 
@@ -18,7 +18,7 @@ void Velm::OnShareButton() {
 }
 
 engine::Routine Velm::ShareScreenshotRoutine() {
-    if (auto* d = menuDirector.get()) d->ChangeMenu(d->watermarkMenu.get());
+    if (auto* d = menuDirector.get()) d->ShowMenu(MenuId::watermarkMenu);
     co_await engine::NextFrame{};
     co_await engine::WaitForEndOfFrame{};
 
@@ -41,7 +41,7 @@ engine::Routine Velm::ShareScreenshotRoutine() {
             if (alive) ShareCallback(r.success, r.message);
         });
     texture.reset();
-    if (auto* d = menuDirector.get()) d->ChangeMenu(d->viewMenu.get());
+    if (auto* d = menuDirector.get()) d->ShowMenu(MenuId::viewMenu);
 }
 
 void Velm::ShareCallback(bool completed, const std::string& activityType,

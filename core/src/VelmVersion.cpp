@@ -6,7 +6,7 @@
 #include "core/Velm.h"
 #include "engine/Log.h"
 #include "engine/WebRequest.h"
-#include "menus/MenuDirector.h"
+#include "spine/MenuPresenter.h"
 
 namespace velmora {
 
@@ -104,7 +104,7 @@ void Velm::CheckMinimumVersion(const std::string& minimumVersionString) {
         engine::Log::Info("Meet minimum version");
     } else {
         engine::Log::Info("Need to update");
-        if (auto* d = menuDirector.get()) d->ChangeMenu(d->updateAppMenu.get());
+        if (auto* d = menuDirector.get()) d->ShowMenu(MenuId::updateAppMenu);
         needsUpdate = true;
     }
 }

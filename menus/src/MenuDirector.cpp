@@ -1,5 +1,7 @@
 #include "menus/MenuDirector.h"
 
+#include <cassert>
+
 #include "core/Velm.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -34,6 +36,12 @@ std::vector<std::pair<const char*, Menu*>> MenuDirector::MenuFields() const {
             {"activityMenu", activityMenu.get()},
             {"accountMenu", accountMenu.get()},
             {"helpWhiteLabel", helpWhiteLabel.get()}};
+}
+
+void MenuDirector::ShowMenu(MenuId menu, bool instant) {
+    auto fields = MenuFields();
+    assert(fields.size() == kMenuIdCount && "MenuId and MenuFields list the same fields");
+    ChangeMenu(fields[static_cast<size_t>(menu)].second, instant);
 }
 
 std::string MenuDirector::FieldNameOf(const Menu* menu) const {

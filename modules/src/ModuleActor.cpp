@@ -1,8 +1,8 @@
 #include "modules/ModuleActor.h"
 
-#include "core/AppManager.h"
 #include "engine/Log.h"
 #include "modules/ModuleHost.h"
+#include "spine/AppManager.h"
 
 namespace velmora {
 

@@ -7,9 +7,9 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/StoredSettings.h"
+#include "spine/SettingsKeys.h"
 #include "storage/FileManager.h"
 #include "storage/SafeFiles.h"
-#include "storage/SettingsKeys.h"
 
 namespace velmora {
 

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "core/AppManager.h"
-#include "core/StaticRoutine.h"
 #include "engine/Log.h"
 #include "engine/WebRequest.h"
+#include "spine/AppManager.h"
+#include "spine/StaticRoutine.h"
 #include "storage/CacheManager.h"
 #include "storage/FileManager.h"
 #include "storage/SafeFiles.h"

@@ -2,9 +2,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/StaticRoutine.h"
 #include "engine/AssetBundle.h"
 #include "engine/Log.h"
+#include "spine/StaticRoutine.h"
 #include "storage/CacheManager.h"
 #include "storage/ExperienceAsset.h"
 #include "storage/FileManager.h"

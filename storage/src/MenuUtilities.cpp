@@ -2,10 +2,10 @@
 
 #include <span>
 
-#include "core/StaticRoutine.h"
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
 #include "engine/WebRequest.h"
+#include "spine/StaticRoutine.h"
 
 namespace velmora {
 

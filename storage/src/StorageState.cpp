@@ -1,6 +1,5 @@
 #include "storage/StorageState.h"
 
-#include "core/Seams.h"
 #include "storage/CacheManager.h"
 #include "storage/DataKeeper.h"
 
@@ -9,12 +8,6 @@ namespace velmora {
 void ResetStorageState() {
     CacheManager::ResetInstance();
     DataKeeper::_instance = nullptr;
-}
-
-void ConnectStorage() {
-    SpineCalls::Get().clearActiveMenuCache = [] {
-        CacheManager::Instance().ClearActiveMenuCache();
-    };
 }
 
 }  // namespace velmora

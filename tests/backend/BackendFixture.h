@@ -5,7 +5,9 @@
 
 #include <memory>
 
+#include "backend/AppIdentity.h"
 #include "backend/ArcClient.h"
+#include "backend/BackendState.h"
 #include "backend/BuildSettings.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -24,17 +26,15 @@ class BackendTest : public ::testing::Test {
         settings.productionApi = server.Url("prod/");
         settings.developmentApi = server.Url("dev/");
         velmora::ArcClient::production = true;
+        velmora::ResetBackendState();
         velmora::ArcClient::guid = "device-guid";
-        velmora::ArcClient::authToken.clear();
-        velmora::ArcClient::lastExperienceId.clear();
-        velmora::ArcClient::timeLoaded = 0;
-        velmora::ArcClient::appStringSource = [] { return std::string("Velmora_1.2.3"); };
+        velmora::ArcClient::appIdentity = &identity;
     }
     void TearDown() override {
         eng.reset();
         velmora::BackendBuildSettings::Current() = {};
-        velmora::ArcClient::appStringSource = nullptr;
-        velmora::ArcClient::authToken.clear();
+        velmora::ResetBackendState();
+        velmora::ArcClient::appIdentity = nullptr;
     }
 
     // Steps frames until the server has seen `count` requests and nothing is in flight, then
@@ -55,6 +55,9 @@ class BackendTest : public ::testing::Test {
         }
     }
 
+    struct FixedIdentity final : velmora::AppIdentity {
+        [[nodiscard]] std::string AppString() const override { return "Velmora_1.2.3"; }
+    } identity;
     testsupport::FakeBackend server;
     engine::LogCapture log;
     std::unique_ptr<engine::Engine> eng;

@@ -5,7 +5,6 @@
 #include <map>
 
 #include "backend/BuildSettings.h"
-#include "core/Seams.h"
 #include "engine/Log.h"
 #include "engine/WebRequests.h"
 #include "support/TempDir.h"
@@ -21,7 +20,6 @@ class BuildSettings : public ::testing::Test {
     void TearDown() override {
         BackendBuildSettings::Current() = {};
         engine::WebRequests::settings() = {};
-        velmora::SpineCalls::Get() = {};
     }
     void WriteConfig(const std::string& text) {
         std::ofstream(dir.path() / velmora::kConfigFileName) << text;
@@ -58,8 +56,6 @@ TEST_F(BuildSettings, FlagThenEnvironmentThenConfigFileThenDefault) {
                   c.config ? "http://127.0.0.1:3/config-dev/"
                            : BackendBuildSettings::kDefaultDevelopmentApi);
     }
-    // The run connects the controller's calls to the client.
-    EXPECT_TRUE(bool(velmora::SpineCalls::Get().initializeBackend));
 }
 
 TEST_F(BuildSettings, BaseUrlsGetTheirFinalSlashAndBadValuesAreRefused) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "core/AppManager.h"
-#include "core/ProcessState.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -10,6 +8,8 @@
 #include "modules/ModuleActor.h"
 #include "modules/ModuleHost.h"
 #include "modules/Output.h"
+#include "spine/AppManager.h"
+#include "spine/SpineState.h"
 
 using namespace velmora;
 using engine::GameObject;
@@ -24,7 +24,7 @@ struct Actor : ModuleActor {};
 class NameLookup : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetProcessState();
+        ResetSpineState();
         ModuleHost::Reset();
         eng_.RegisterScene(0, "test", [](engine::Scene&) {});
         eng_.Start();
@@ -49,7 +49,7 @@ class NameLookup : public ::testing::Test {
     }
     void TearDown() override {
         ModuleHost::Reset();
-        ResetProcessState();
+        ResetSpineState();
     }
 
     engine::Engine eng_;

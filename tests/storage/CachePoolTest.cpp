@@ -10,7 +10,6 @@
 #include "storage/CacheManager.h"
 #include "storage/CacheResponsePool.h"
 #include "storage/SafeFiles.h"
-#include "support/AppHarness.h"
 
 using velmora::CacheManager;
 using velmora::CachePool;
@@ -263,24 +262,4 @@ TEST_F(CachePoolTest, OpeningThePoolsRemovesStaleTemporariesButNotOnesInUse) {
 
     EXPECT_TRUE(live.Commit(velmora::storage::Durability::Rename));
     EXPECT_EQ(Read(At("/cache/experiences/d4/d4.zorv")), "partial");
-}
-
-TEST(CacheManagerScenes, ClearCacheEmptiesEverythingAndReloadsTheMenu) {
-    testsupport::AppHarness app;
-    ASSERT_TRUE(app.RunUntilScene("menu"));
-    const std::string root = app.dataRoot();
-    fs::create_directories(root + "/cache/experiences/e");
-    std::ofstream(root + "/cache/experiences/e/e.zorv") << "bundle";
-    auto& m = CacheManager::Instance();
-    m.Cache(m.experiencesCachePool, root + "/cache/experiences/e/e.zorv");
-    m.Cache(m.codesCacheResponsePool, "C", "{}");
-    std::ofstream(root + "/keep.txt") << "outside the cache";
-    m.ClearCache();
-    EXPECT_FALSE(fs::exists(root + "/cache"));
-    EXPECT_TRUE(fs::exists(root + "/keep.txt"));
-    EXPECT_TRUE(m.experiencesCachePool.objects.empty());
-    EXPECT_FALSE(m.codesCacheResponsePool.Retrieve("C").has_value());
-    app.eng().Step();
-    EXPECT_EQ(app.sceneName(), "staging");
-    EXPECT_TRUE(app.RunUntilScene("menu"));
 }

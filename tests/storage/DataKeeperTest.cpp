@@ -5,12 +5,10 @@
 #include <filesystem>
 
 #include "StorageFixture.h"
-#include "core/SceneDirector.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/StoredSettings.h"
-#include "storage/SettingsKeys.h"
-#include "support/AppHarness.h"
+#include "spine/SettingsKeys.h"
 
 using engine::StoredSettings;
 using velmora::DataKeeper;
@@ -127,19 +125,4 @@ TEST_F(DataKeeperTest, ABrandIdThatCouldLeaveTheFolderNeverNamesAFile) {
     for (auto& e : fs::recursive_directory_iterator(root()))
         files += e.path().filename().string().starts_with("data") ? 1 : 0;
     EXPECT_EQ(files, 0);
-}
-
-TEST(DataKeeperScenes, TheSecondKeeperOfAMenuReloadRemovesItselfAndKeepsTheLists) {
-    testsupport::AppHarness app;
-    ASSERT_TRUE(app.RunUntilScene("menu"));
-    DataKeeper* first = DataKeeper::Instance();
-    ASSERT_NE(first, nullptr);
-    first->AddFavoriteChannel("kept");
-    velmora::SceneDirector::ChangeScene(velmora::SceneDirector::Scenes::menu);
-    app.eng().Step();
-    ASSERT_TRUE(app.RunUntilScene("menu"));
-    app.eng().RunFrames(2);
-    EXPECT_EQ(DataKeeper::Instance(), first);
-    EXPECT_EQ(engine::FindObjectsOfType<DataKeeper>().size(), 1u);
-    EXPECT_TRUE(first->IsFavoriteChannel("kept"));
 }

@@ -5,13 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/StaticRoutine.h"
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
+#include "spine/StaticRoutine.h"
 #include "storage/CacheManager.h"
-#include "support/AppHarness.h"
+#include "storage/StorageState.h"
 #include "support/FakeBackend.h"
 #include "support/WebPump.h"
+#include "support/spine/SpineHarness.h"
 
 using velmora::CacheManager;
 using velmora::ExperienceAssetCollection;
@@ -38,8 +39,6 @@ testsupport::FakeResponse PngResponse(int w, int h) {
 
 class CollectionTest : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(app.RunUntilScene("menu")); }
-
     std::string Folder(const std::string& id) const {
         return app.dataRoot() + "/cache/experiences/" + id + "/";
     }
@@ -59,7 +58,7 @@ class CollectionTest : public ::testing::Test {
             app.eng(), [&] { return !h.IsRunning(); }, std::chrono::seconds(5));
     }
 
-    testsupport::AppHarness app;
+    testsupport::SpineHarness app{velmora::ResetStorageState};
     testsupport::FakeBackend server;
 };
 

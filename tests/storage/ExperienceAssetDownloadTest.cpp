@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/AppManager.h"
-#include "core/SceneDirector.h"
 #include "engine/Log.h"
+#include "spine/AppManager.h"
 #include "storage/CacheManager.h"
 #include "storage/ExperienceAsset.h"
-#include "support/AppHarness.h"
+#include "storage/StorageState.h"
 #include "support/FakeBackend.h"
 #include "support/WebPump.h"
+#include "support/spine/SpineHarness.h"
 
 using velmora::CacheManager;
 using velmora::ExperienceAsset;
@@ -18,8 +18,6 @@ namespace fs = std::filesystem;
 
 class ExperienceAssetDownload : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(app.RunUntilScene("menu")); }
-
     std::string Bundle(const std::string& id) const {
         return app.dataRoot() + "/cache/experiences/" + id + "/" + id + ".zorv";
     }
@@ -37,7 +35,7 @@ class ExperienceAssetDownload : public ::testing::Test {
         return n;
     }
 
-    testsupport::AppHarness app;
+    testsupport::SpineHarness app{velmora::ResetStorageState};
     testsupport::FakeBackend server;
 };
 
@@ -135,23 +133,6 @@ TEST_F(ExperienceAssetDownload, ACancelInTheLastFramesStillReportsNothing) {
             EXPECT_TRUE(pooled);
         }
     }
-}
-
-TEST_F(ExperienceAssetDownload, ALeftSceneEndsTheDownloadAndItsTemporaryFile) {
-    testsupport::FakeResponse slow;
-    slow.generatedBytes = 4 << 20;
-    slow.chunkSize = 64 << 10;
-    slow.chunkDelay = std::chrono::milliseconds(20);
-    server.Serve("files/slow.zorv", slow);
-    ExperienceAsset asset{server.Url("files/slow.zorv"), "gone", ""};
-    int calls = 0;
-    float last = 0;
-    asset.Download([&](const std::string&) { ++calls; }, [&](bool, float p) { last = p; });
-    ASSERT_TRUE(testsupport::StepUntil(app.eng(), [&] { return last > 0; }));
-    velmora::SceneDirector::ChangeScene(velmora::SceneDirector::Scenes::viewExperience);
-    ASSERT_TRUE(app.RunUntilScene("viewExperience"));
-    EXPECT_EQ(calls, 0);
-    EXPECT_EQ(FilesIn("gone"), 0);
 }
 
 TEST_F(ExperienceAssetDownload, FailuresReportToTheUserAndLeaveNoFile) {

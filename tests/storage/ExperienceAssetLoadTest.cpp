@@ -12,9 +12,10 @@
 #include "storage/CacheManager.h"
 #include "storage/ExperienceAsset.h"
 #include "storage/FileManager.h"
-#include "support/AppHarness.h"
+#include "storage/StorageState.h"
 #include "support/FakeBackend.h"
 #include "support/WebPump.h"
+#include "support/spine/SpineHarness.h"
 
 using velmora::CacheManager;
 using velmora::ExperienceAsset;
@@ -54,13 +55,12 @@ struct Loaded {
 
 class ExperienceAssetLoad : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(app.RunUntilScene("menu")); }
     std::string Bundle(const std::string& id) const {
         return app.dataRoot() + "/cache/experiences/" + id + "/" + id + ".zorv";
     }
 
     testsupport::TempDir scratch;
-    testsupport::AppHarness app;
+    testsupport::SpineHarness app{velmora::ResetStorageState};
     testsupport::FakeBackend server;
 };
 

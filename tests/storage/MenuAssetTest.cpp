@@ -5,16 +5,16 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/SceneDirector.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "storage/CacheManager.h"
-#include "support/AppHarness.h"
+#include "storage/StorageState.h"
 #include "support/FakeBackend.h"
 #include "support/WebPump.h"
+#include "support/spine/SpineHarness.h"
 
 using velmora::CacheManager;
 using velmora::MenuAsset;
@@ -41,7 +41,6 @@ testsupport::FakeResponse PngResponse(std::string body) {
 
 class MenuAssetTest : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(app.RunUntilScene("menu")); }
     std::string Picture(const std::string& id) const {
         return app.dataRoot() + "/cache/menus/assets/" + id + ".png";
     }
@@ -53,7 +52,7 @@ class MenuAssetTest : public ::testing::Test {
         return engine::GameObject::Create("Thumb")->AddComponent<engine::Image>();
     }
 
-    testsupport::AppHarness app;
+    testsupport::SpineHarness app{velmora::ResetStorageState};
     testsupport::FakeBackend server;
 };
 
@@ -153,22 +152,4 @@ TEST_F(MenuAssetTest, ADamagedCachedPictureIsDeletedAndFetchedAgain) {
     record.Load(image);
     ASSERT_TRUE(testsupport::StepUntil(app.eng(), [&] { return image->activeSprite(); }));
     EXPECT_EQ(server.RequestsTo("/img/bad.png").size(), 1u);
-}
-
-TEST_F(MenuAssetTest, StagingDestroysThePicturesInMemory) {
-    WritePicture("s", Png(2, 2));
-    MenuAsset record{"", "s", ""};
-    record.Load(nullptr);
-    std::shared_ptr<engine::Sprite> sprite = record.mySprite;
-    ASSERT_TRUE(sprite);
-    engine::LogCapture log;
-    velmora::SceneDirector::ChangeScene(velmora::SceneDirector::Scenes::menu);
-    app.eng().Step();
-    ASSERT_EQ(app.sceneName(), "staging");
-    ASSERT_TRUE(app.RunUntilScene("menu"));
-    EXPECT_TRUE(log.Contains("Clearing active menu cache 1"));
-    EXPECT_FALSE(sprite->IsAlive());
-    EXPECT_FALSE(CacheManager::Instance().activeMenuCache.has_value());
-    CacheManager::Instance().ClearActiveMenuCache();  // absent list: nothing
-    EXPECT_EQ(log.Count("Clearing active menu cache 1"), 1);
 }

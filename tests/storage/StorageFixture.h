@@ -7,8 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "core/ProcessState.h"
 #include "engine/Engine.h"
+#include "spine/SpineState.h"
+#include "storage/StorageState.h"
 #include "support/TempDir.h"
 
 namespace storagetest {
@@ -18,14 +19,19 @@ class StorageFixture : public ::testing::Test {
     void SetUp() override { StartProcess(); }
     void TearDown() override {
         engine_.reset();
-        velmora::ResetProcessState();
+        ResetState();
     }
 
     // A new app "process" over the same data root.
     void StartProcess() {
         engine_.reset();
-        velmora::ResetProcessState();
+        ResetState();
         engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.dataRoot = dir_.str()});
+    }
+
+    static void ResetState() {
+        velmora::ResetStorageState();
+        velmora::ResetSpineState();
     }
 
     std::string root() const { return dir_.str(); }

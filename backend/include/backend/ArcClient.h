@@ -21,6 +21,8 @@
 
 namespace velmora {
 
+class AppIdentity;
+
 class ArcClient {
   public:
     using Request = std::shared_ptr<engine::WebRequest>;
@@ -43,8 +45,8 @@ class ArcClient {
     static std::string lastExperienceId;
     static float timeLoaded;  // app time in seconds when that experience was opened
 
-    // The "app" header's value; the application controller supplies its GetAppString.
-    static std::function<std::string()> appStringSource;
+    // The "app" header's source; not owned. Null: the default app string.
+    static const AppIdentity* appIdentity;
 
     // The most each kind of answer may hold (bytes); the web layer's setting stays the ceiling.
     static constexpr std::uint64_t kCatalogueAnswerLimit = 8ull << 20;  // catalogue JSON

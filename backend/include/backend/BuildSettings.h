@@ -37,17 +37,13 @@ using EnvironmentLookup = std::function<const char*(const char* name)>;
 inline constexpr const char* kConfigFileName = "config.json";
 
 // The host's one call at start-up: sets BackendBuildSettings::Current() and the web layer's CA
-// file, response limit and time-outs, then connects the controller to the client
-// (ConnectBackend). A base URL without the final "/" gets one. Returns an error text (and
-// changes nothing) when a value is unusable: a URL that is not http(s), a config file that is
-// not a JSON object, a limit or time-out that is not a positive whole number in range. A CA file
-// that does not exist or cannot be read is logged as one error and left out; the start goes on.
+// file, response limit and time-outs. A base URL without the final "/" gets one. Returns an error
+// text (and changes nothing) when a value is unusable: a URL that is not http(s), a config file
+// that is not a JSON object, a limit or time-out that is not a positive whole number in range. A CA
+// file that does not exist or cannot be read is logged as one error and left out; the start goes
+// on.
 [[nodiscard]] std::optional<std::string> ConfigureBackend(const BackendFlags& flags,
                                                           const EnvironmentLookup& environment,
                                                           const std::string& dataRoot);
-
-// Routes the controller's backend calls (start-up initialisation, the open-app event, the
-// server flag) to ArcClient, and the client's "app" header to the controller's GetAppString.
-void ConnectBackend();
 
 }  // namespace velmora

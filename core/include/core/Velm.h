@@ -17,7 +17,7 @@
 
 namespace velmora {
 
-class MenuDirector;
+class MenuPresenter;
 class MenuManager;
 class PreviewExperience;
 struct ExperienceMenuObject;
@@ -49,7 +49,7 @@ class Velm : public engine::Component {
     bool devBuild = false;                                    // scene
     std::string version = "0.5.1";                            // scene may override
     int buildNumber = -1;                                     // scene may override
-    engine::Ref<MenuDirector> menuDirector;                   // scene
+    engine::Ref<MenuPresenter> menuDirector;                  // scene
     engine::Ref<MenuManager> menuMgr;                         // scene
     engine::Ref<engine::GameObject> arAnchor;                 // scene
     engine::Ref<engine::GameObject> previewAnchor;            // scene
@@ -90,6 +90,8 @@ class Velm : public engine::Component {
     static void SetError(std::string newError) { newErrorString = std::move(newError); }
     void CheckForErrors();
     void OnError(const std::string& errorString);
+    // Clears the current experience and unloads what was loaded for it.
+    void UnloadExperience();
     void CheckForUpdate();
     engine::Routine CheckForUpdateRoutine();
     void CheckMinimumVersion(const std::string& minimumVersionString);

@@ -10,12 +10,13 @@
 
 #include "engine/Component.h"
 #include "menus/Menu.h"
+#include "spine/MenuPresenter.h"
 
 namespace velmora {
 
 class Velm;
 
-class MenuDirector : public engine::Component {
+class MenuDirector : public MenuPresenter {
   public:
     bool isViewScene = false;
 
@@ -31,14 +32,15 @@ class MenuDirector : public engine::Component {
     engine::Ref<Velm> velm;
 
     void ChangeMenu(Menu* menuToShow, bool instant = false);
-    void ReturnToPreviousMenu();
+    void ReturnToPreviousMenu() override;
     [[nodiscard]] Menu* GetCurrentMenu() const { return currentMenu.get(); }
-    void OnError(const std::string& newError);
+    void OnError(const std::string& newError) override;
+    void ShowMenu(MenuId menu, bool instant = false) override;
 
     // The field name under which `menu` is referenced ("featuredChannelsMenu"), or empty.
     [[nodiscard]] std::string FieldNameOf(const Menu* menu) const;
 
-    // Every menu field with its name, in declaration order.
+    // Every menu field with its name, in declaration order (the order of MenuId).
     [[nodiscard]] std::vector<std::pair<const char*, Menu*>> MenuFields() const;
 };
 

@@ -3,10 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/AppManager.h"
-#include "core/SceneDirector.h"
-#include "core/Seams.h"
-#include "core/StaticRoutine.h"
+#include "backend/ArcClient.h"
 #include "core/Velm.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -14,9 +11,13 @@
 #include "engine/ShareSheet.h"
 #include "engine/StoredSettings.h"
 #include "menus/MenuDirector.h"
-#include "support/AppHarness.h"
+#include "modules/ExperienceInfo.h"
+#include "spine/AppManager.h"
+#include "spine/SceneDirector.h"
+#include "spine/StaticRoutine.h"
 #include "support/FakeBackend.h"
 #include "support/WebPump.h"
+#include "support/app/AppHarness.h"
 
 using namespace velmora;
 using engine::DeviceOrientation;
@@ -31,7 +32,7 @@ class InMenuScene : public ::testing::Test {
         ASSERT_TRUE(app.RunUntilScene("menu"));
         app.eng().Step();  // the controller's start step
         velm = Velm::Instance();
-        director = velm->menuDirector.get();
+        director = dynamic_cast<MenuDirector*>(velm->menuDirector.get());
         ASSERT_NE(director, nullptr);
     }
     AppHarness app;
@@ -205,20 +206,22 @@ TEST_F(InMenuScene, ServerToggleInvertsStoresAndReloadsThroughStaging) {
         StoredSettings::SetString("LastChannel", "42");
         StoredSettings::SetString("NextAction", "previewMenu");
         Velm::Instance()->hasPlaced = true;
+        Velm::Instance()->currentExperienceInfo = std::make_shared<ExperienceInfo>();
         Velm::Instance()->ToggleProductionServer();
+        EXPECT_EQ(Velm::Instance()->currentExperienceInfo, nullptr);  // unloaded
         EXPECT_EQ(StoredSettings::GetInt("LastServer"), expected);
         EXPECT_FALSE(StoredSettings::HasKey("LastChannel"));
         EXPECT_FALSE(StoredSettings::HasKey("NextAction"));
-        EXPECT_EQ(SpineCalls::Get().IsProductionServer(), expected == 1);
+        EXPECT_EQ(ArcClient::production, expected == 1);
         app.eng().Step();
         EXPECT_EQ(app.sceneName(), "staging");
         ASSERT_TRUE(app.RunUntilScene("menu"));
         EXPECT_FALSE(Velm::Instance()->hasPlaced);
     }
-    EXPECT_EQ(SpineCalls::Get().unconnected.unloadExperience, 2);
 }
 
 TEST_F(InMenuScene, QueuedErrorsShowOnTheNextFrameLastOneWinsAndUnloadTheExperience) {
+    Velm::Instance()->currentExperienceInfo = std::make_shared<ExperienceInfo>();
     Velm::SetError("first");
     Velm::SetError("second");
     EXPECT_EQ(director->GetCurrentMenu(), nullptr);
@@ -229,7 +232,7 @@ TEST_F(InMenuScene, QueuedErrorsShowOnTheNextFrameLastOneWinsAndUnloadTheExperie
     EXPECT_FALSE(log.Contains("first"));
     EXPECT_EQ(log.Count("second"), 1);
     EXPECT_TRUE(Velm::newErrorString.empty());
-    EXPECT_EQ(SpineCalls::Get().unconnected.unloadExperience, 1);
+    EXPECT_EQ(Velm::Instance()->currentExperienceInfo, nullptr);  // unloaded
 
     // The manager's own queue reaches the same error menu.
     AppManager::Instance()->SetError("from manager");

@@ -1,9 +1,9 @@
-#include "core/SceneDirector.h"
+#include "spine/SceneDirector.h"
 
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/StoredSettings.h"
-#include "storage/SettingsKeys.h"
+#include "spine/SettingsKeys.h"
 
 namespace velmora {
 

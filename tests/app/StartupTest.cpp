@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/AppManager.h"
-#include "core/SceneDirector.h"
-#include "core/Seams.h"
+#include "backend/ArcClient.h"
 #include "core/Velm.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -10,7 +8,10 @@
 #include "engine/StoredSettings.h"
 #include "engine/Time.h"
 #include "menus/MenuDirector.h"
-#include "support/AppHarness.h"
+#include "spine/AppManager.h"
+#include "spine/SceneDirector.h"
+#include "storage/CacheManager.h"
+#include "support/app/AppHarness.h"
 
 using namespace velmora;
 using engine::StoredSettings;
@@ -18,7 +19,9 @@ using testsupport::AppHarness;
 
 TEST(Startup, FirstLaunchShowsStagingForThreeFramesThenTheMenuScene) {
     engine::LogCapture log;
-    AppHarness app;
+    AppHarness app({}, /*start=*/false);
+    CacheManager::Instance().activeMenuCache.emplace();  // pictures a menu holds
+    app.eng().Start();
     int stagingFrames = 0;
     while (app.sceneName() == "staging" && stagingFrames < 100) {
         ++stagingFrames;
@@ -27,9 +30,8 @@ TEST(Startup, FirstLaunchShowsStagingForThreeFramesThenTheMenuScene) {
     EXPECT_GE(stagingFrames, 3);
     EXPECT_EQ(app.sceneName(), "menu");
     EXPECT_EQ(log.Count("Cleanup memory"), 1);
-    // The storage layer empties the menu pictures (tests/storage checks what it clears).
-    EXPECT_EQ(SpineCalls::Get().unconnected.clearActiveMenuCache, 0);
-    EXPECT_TRUE(bool(SpineCalls::Get().clearActiveMenuCache));
+    // Staging empties the menu pictures (tests/app/StorageInAppTest checks what it clears).
+    EXPECT_TRUE(log.Contains("Clearing active menu cache 0"));
     EXPECT_EQ(engine::GC::collectCount(), 1);
     EXPECT_EQ(engine::Resources::unloadCount(), 1);
     ASSERT_NE(Velm::Instance(), nullptr);
@@ -37,10 +39,11 @@ TEST(Startup, FirstLaunchShowsStagingForThreeFramesThenTheMenuScene) {
     EXPECT_EQ(engine::Application::targetFrameRate, 60);
     EXPECT_EQ(engine::Screen::sleepTimeout, engine::SleepTimeout::NeverSleep);
     EXPECT_FALSE(Velm::Instance()->arAnchor->activeSelf());
-    EXPECT_EQ(SpineCalls::Get().unconnected.initializeBackend, 1);
+    EXPECT_FALSE(ArcClient::guid.empty());  // the controller started the backend client
 }
 
 TEST(Startup, OpenAppEventIsSentOncePerProcessAcrossReturnsToTheMenu) {
+    engine::LogCapture log;
     AppHarness app;
     ASSERT_TRUE(app.RunUntilScene("menu"));
     for (int i = 0; i < 2; ++i) {
@@ -49,8 +52,12 @@ TEST(Startup, OpenAppEventIsSentOncePerProcessAcrossReturnsToTheMenu) {
         ASSERT_EQ(app.sceneName(), "staging");
         ASSERT_TRUE(app.RunUntilScene("menu"));
     }
-    EXPECT_EQ(SpineCalls::Get().unconnected.submitOpenAppTrigger, 1);
-    EXPECT_EQ(SpineCalls::Get().unconnected.initializeBackend, 3);  // every controller
+    const std::string sent =
+        "Sending to XAPI: " + ArcClient::GetApiPrefix() + ArcClient::xapi_appLoggedIn;
+    int events = 0;
+    for (const auto& e : log.entries())
+        events += e.text.starts_with(sent) ? 1 : 0;
+    EXPECT_EQ(events, 1);
     EXPECT_FALSE(Velm::isFirstBoot);
 }
 
@@ -59,14 +66,14 @@ TEST(Startup, AppManagerSurvivesSceneChangesAndFindsEachScenesMenuDirector) {
     AppHarness app;
     ASSERT_TRUE(app.RunUntilScene("menu"));
     AppManager* manager = AppManager::Instance();
-    MenuDirector* menuDirector = manager->menuDirector();
+    auto* menuDirector = dynamic_cast<MenuDirector*>(manager->menuDirector());
     ASSERT_NE(menuDirector, nullptr);
     EXPECT_FALSE(menuDirector->isViewScene);
     SceneDirector::ChangeScene(SceneDirector::Scenes::viewExperience);
     ASSERT_TRUE(app.RunUntilScene("viewExperience"));
     EXPECT_EQ(AppManager::Instance(), manager);
     ASSERT_NE(manager->menuDirector(), nullptr);
-    EXPECT_TRUE(manager->menuDirector()->isViewScene);
+    EXPECT_TRUE(dynamic_cast<MenuDirector*>(manager->menuDirector())->isViewScene);
     EXPECT_EQ(log.Count("AppManager awake"), 1);
     EXPECT_EQ(SceneDirector::currentScene, SceneDirector::Scenes::viewExperience);
 }
@@ -103,7 +110,7 @@ TEST(Startup, LowMemoryOnOneControllerIsReportedByTheNextOne) {
     ASSERT_TRUE(app.RunUntilScene("menu"));
     app.eng().RunFrames(2);
     EXPECT_FALSE(Velm::didGetLowMemory);
-    auto* director = Velm::Instance()->menuDirector.get();
+    auto* director = dynamic_cast<MenuDirector*>(Velm::Instance()->menuDirector.get());
     EXPECT_EQ(director->errorMenu->errorText, "Not enough device memory to load experience");
     EXPECT_TRUE(StoredSettings::HasKey("NextAction"));  // nothing else was done in that step
     EXPECT_FALSE(Velm::Instance()->returnToPreview);

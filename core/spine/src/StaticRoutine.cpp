@@ -1,4 +1,4 @@
-#include "core/StaticRoutine.h"
+#include "spine/StaticRoutine.h"
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"

@@ -1,11 +1,11 @@
-#include "core/AppManager.h"
+#include "spine/AppManager.h"
 
-#include "core/SceneDirector.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
-#include "menus/MenuDirector.h"
+#include "spine/MenuPresenter.h"
+#include "spine/SceneDirector.h"
 
 namespace velmora {
 
@@ -48,7 +48,7 @@ void AppManager::Update() {
 
 void AppManager::OnSceneLoaded(engine::Scene& scene) {
     if (scene.buildIndex() == SceneDirector::kStagingBuildIndex) return;
-    auto directors = engine::FindObjectsOfType<MenuDirector>();
+    auto directors = engine::FindObjectsOfType<MenuPresenter>();
     if (directors.size() > 1) {
         engine::Log::Info("TOO MANY MENUDIRECTORS IN SCENE!");
     } else if (directors.empty()) {

@@ -14,7 +14,7 @@ class Scene;
 
 namespace velmora {
 
-class MenuDirector;
+class MenuPresenter;
 
 class AppManager : public engine::Component {
   public:
@@ -40,13 +40,13 @@ class AppManager : public engine::Component {
     void DestroyThing(engine::Object* obj);
     void DetectAspectRatioScale();
 
-    [[nodiscard]] MenuDirector* menuDirector() const { return menuDirector_.get(); }
+    [[nodiscard]] MenuPresenter* menuDirector() const { return menuDirector_.get(); }
 
     static engine::Ref<AppManager> _instance;
 
   private:
     void OnSceneLoaded(engine::Scene& scene);
-    engine::Ref<MenuDirector> menuDirector_;
+    engine::Ref<MenuPresenter> menuDirector_;
     engine::ListenerId sceneLoadedListener_ = 0;
 };
 

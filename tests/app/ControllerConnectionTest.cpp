@@ -1,20 +1,18 @@
-// The controller reaches the backend client through the spine's calls once the host has
-// configured the backend.
+// The composed app's controller starts the backend client the host has configured.
 #include <gtest/gtest.h>
 
 #include <regex>
 
 #include "backend/ArcClient.h"
 #include "backend/BuildSettings.h"
-#include "core/SceneDirector.h"
-#include "core/Seams.h"
 #include "core/Velm.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/StoredSettings.h"
-#include "support/AppHarness.h"
+#include "spine/SceneDirector.h"
 #include "support/FakeBackend.h"
 #include "support/WebPump.h"
+#include "support/app/AppHarness.h"
 
 using velmora::ArcClient;
 
@@ -28,11 +26,7 @@ class ControllerConnection : public ::testing::Test {
         ASSERT_EQ(velmora::ConfigureBackend(flags, nullptr, app.dataRoot()), std::nullopt);
         ArcClient::authToken.clear();
     }
-    void TearDown() override {
-        velmora::SpineCalls::Get() = {};
-        velmora::BackendBuildSettings::Current() = {};
-        ArcClient::appStringSource = nullptr;
-    }
+    void TearDown() override { velmora::BackendBuildSettings::Current() = {}; }
     testsupport::FakeBackend server;
     engine::LogCapture log;
     testsupport::AppHarness app;
@@ -50,8 +44,6 @@ TEST_F(ControllerConnection, StartUpInitialisesTheClientAndSendsTheOpenAppEventO
     testsupport::StepUntil(
         app.eng(), [] { return false; }, std::chrono::milliseconds(200));
 
-    EXPECT_EQ(velmora::SpineCalls::Get().unconnected.initializeBackend, 0);
-    EXPECT_EQ(velmora::SpineCalls::Get().unconnected.submitOpenAppTrigger, 0);
     const std::regex guid("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$");
     EXPECT_TRUE(std::regex_match(engine::StoredSettings::GetString("GUID"), guid));
     EXPECT_EQ(engine::StoredSettings::GetInt("LastServer"), 1);
@@ -77,11 +69,8 @@ TEST_F(ControllerConnection, TheServerFlagIsTheClientsAndTheDevelopmentServerGet
     testsupport::StepUntil(
         app.eng(), [] { return false; }, std::chrono::milliseconds(200));
     EXPECT_FALSE(ArcClient::production);
-    EXPECT_FALSE(velmora::SpineCalls::Get().IsProductionServer());
     EXPECT_EQ(ArcClient::GetApiPrefix(), server.Url("dev-api/"));
     EXPECT_EQ(server.requestCount(), 0u);
-    velmora::SpineCalls::Get().SetProductionServer(true);
-    EXPECT_TRUE(ArcClient::production);
 }
 
 }  // namespace

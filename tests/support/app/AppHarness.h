@@ -1,11 +1,11 @@
 #pragma once
-// A fresh app "process" for a test: clean class-level state, a temporary data root, the build's
-// scenes registered, and the engine started in the staging scene.
+// A fresh app "process" for a whole-app test: clean class-level state, a temporary data root,
+// the app composed as the host composes it, and the engine started in the staging scene.
 #include <memory>
 #include <string>
 
+#include "compose/Composition.h"
 #include "content/Scenes.h"
-#include "core/ProcessState.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "support/TempDir.h"
@@ -17,15 +17,15 @@ class AppHarness {
     explicit AppHarness(velmora::content::BuildSettings build = {}, bool start = true,
                         int screenWidth = 1080, int screenHeight = 1920)
         : build_(std::move(build)) {
-        velmora::ResetProcessState();
+        velmora::compose::ResetProcessState();
         engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{
             .dataRoot = dir_.str(), .screenWidth = screenWidth, .screenHeight = screenHeight});
-        velmora::content::RegisterScenes(*engine_, build_);
+        velmora::compose::ComposeApp(*engine_, build_);
         if (start) engine_->Start();
     }
     ~AppHarness() {
         engine_.reset();
-        velmora::ResetProcessState();
+        velmora::compose::ResetProcessState();
     }
 
     engine::Engine& eng() { return *engine_; }

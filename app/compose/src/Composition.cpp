@@ -1,0 +1,43 @@
+#include "compose/Composition.h"
+
+#include <string>
+
+#include "backend/AppIdentity.h"
+#include "backend/ArcClient.h"
+#include "backend/BackendState.h"
+#include "core/CoreState.h"
+#include "core/Velm.h"
+#include "spine/SpineState.h"
+#include "storage/StorageState.h"
+
+namespace velmora::compose {
+
+namespace {
+
+// The "app" header names the running controller's build; between controllers there is none.
+class ControllerIdentity final : public AppIdentity {
+  public:
+    [[nodiscard]] std::string AppString() const override {
+        const Velm* velm = Velm::Instance();
+        return velm ? velm->GetAppString() : std::string();
+    }
+};
+
+const ControllerIdentity kControllerIdentity;
+
+}  // namespace
+
+void ComposeApp(engine::Engine& eng, const content::BuildSettings& build) {
+    ArcClient::appIdentity = &kControllerIdentity;
+    content::RegisterScenes(eng, build);
+}
+
+void ResetProcessState() {
+    ResetCoreState();
+    ResetBackendState();
+    ArcClient::appIdentity = nullptr;
+    ResetStorageState();
+    ResetSpineState();
+}
+
+}  // namespace velmora::compose

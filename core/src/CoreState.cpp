@@ -1,0 +1,23 @@
+#include "core/CoreState.h"
+
+#include "core/Velm.h"
+
+namespace velmora {
+
+void ResetCoreState() {
+    Velm::_instance = nullptr;
+    Velm::isFirstBoot = true;
+    Velm::needsUpdate = false;
+    Velm::didGetLowMemory = false;
+    Velm::newErrorString.clear();
+    Velm::currentlyLoadedExperienceInfo.reset();
+    Velm::currentChannelJson.clear();
+    Velm::onExperiencePlaced.Clear();
+    Velm::onOrientationChanged.Clear();
+    Velm::onExperienceFinishedLoading.Clear();
+    Velm::onTrackingFound.Clear();
+    Velm::onTrackingLost.Clear();
+    MinimumVersionSource::overrideUrl.clear();
+}
+
+}  // namespace velmora
