@@ -1,6 +1,7 @@
 #include "bundle/BundleLoader.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 #include <set>
 #include <stdexcept>
@@ -169,12 +170,16 @@ bool BundleLoader::PlanInflation() {
             at->second = i;
         }
     }
+    auto add = [](std::uint64_t a, std::uint64_t b) {
+        return b > std::numeric_limits<std::uint64_t>::max() - a
+                   ? std::numeric_limits<std::uint64_t>::max()
+                   : a + b;
+    };
     std::uint64_t inflated = 0, copies = 0;
     for (const Item& item : items_) {
         if (!item.entry) continue;
-        // Entries are at most maxTotalBytes together and assets are few: no overflow.
-        if (item.firstUse) inflated += item.entry->size;
-        if (item.type == "TextAsset" && !item.lastUse) copies += item.entry->size;
+        if (item.firstUse) inflated = add(inflated, item.entry->size);
+        if (item.type == "TextAsset" && !item.lastUse) copies = add(copies, item.entry->size);
     }
     std::string err;
     if (!budget_.Charge(inflated, "inflating the assets' entries", err) ||
