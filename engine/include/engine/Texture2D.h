@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Asset.h"
+#include "engine/MemoryBudget.h"
 
 namespace engine {
 
@@ -24,6 +25,11 @@ class Texture2D : public Asset {
     // Decodes a PNG or JPEG picture (told apart by their signatures) into RGBA8. Null with
     // `error` set when the bytes are neither, are damaged, or a side exceeds `maxDimension`.
     static std::shared_ptr<Texture2D> Decode(std::span<const uint8_t> bytes, int maxDimension,
+                                             std::string& error);
+    // As above; also refuses a picture of more than `maxDecodedBytes` as RGBA8, and charges its
+    // pixels to `budget` before decoding. Both are judged from the header alone.
+    static std::shared_ptr<Texture2D> Decode(std::span<const uint8_t> bytes, int maxDimension,
+                                             std::uint64_t maxDecodedBytes, MemoryBudget& budget,
                                              std::string& error);
 
   protected:
