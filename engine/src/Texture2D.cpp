@@ -30,7 +30,7 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
 std::shared_ptr<Texture2D> Texture2D::Decode(std::span<const uint8_t> b, int maxDimension,
                                              std::string& error) {
     MemoryBudget unlimited;
-    return Decode(b, maxDimension, std::numeric_limits<std::uint64_t>::max(), unlimited, error);
+    return Decode(b, maxDimension, kDefaultMaxDecodedBytes, unlimited, error);
 }
 
 std::shared_ptr<Texture2D> Texture2D::Decode(std::span<const uint8_t> b, int maxDimension,
