@@ -6,10 +6,10 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "modules/ManipulationModules.h"
 #include "modules/ModuleActor.h"
 #include "modules/ModuleHost.h"
-#include "modules/Output.h"
+#include "modules/interaction/Output.h"
+#include "modules/rotator/RotatorModule.h"
 
 using namespace velmora;
 using engine::GameObject;

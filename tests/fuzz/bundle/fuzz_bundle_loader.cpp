@@ -17,6 +17,7 @@
 #include "engine/ZipWriter.h"
 #include "engine/serialize/Serialize.h"
 #include "modules/ExperienceInfo.h"
+#include "modules/Registry.h"
 
 namespace {
 
