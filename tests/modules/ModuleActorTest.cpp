@@ -4,10 +4,10 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "modules/ManipulationModules.h"
 #include "modules/ModuleActor.h"
 #include "modules/ModuleHost.h"
-#include "modules/Output.h"
+#include "modules/interaction/Output.h"
+#include "modules/rotator/RotatorModule.h"
 #include "spine/AppManager.h"
 #include "spine/SpineState.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Asset.h"
+#include "engine/MemoryBudget.h"
 
 namespace engine {
 
@@ -22,8 +23,9 @@ class AudioClip : public Asset {
     [[nodiscard]] const std::vector<float>& data() const { return data_; }
 
     // PCM (8, 16, 24, 32 bit) or IEEE float (32 bit) WAV; null with `error` set otherwise.
+    // The decoded samples (4 bytes each) are charged to `budget`, when given, before decoding.
     static std::shared_ptr<AudioClip> FromWav(std::span<const std::uint8_t> bytes,
-                                              std::string& error);
+                                              std::string& error, MemoryBudget* budget = nullptr);
 
   protected:
     void ReleaseData() override { std::vector<float>().swap(data_); }

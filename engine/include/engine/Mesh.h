@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Asset.h"
+#include "engine/MemoryBudget.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -44,8 +45,10 @@ class Mesh : public Asset {
 
     // The first mesh of a self-contained glTF binary (.glb); every primitive of it becomes a
     // sub-mesh. References to outside files are refused. Null with `error` set on failure.
+    // The vertex and index arrays are charged to `budget`, when given, before they are filled.
     static std::shared_ptr<Mesh> FromGlb(std::span<const std::uint8_t> bytes,
-                                         std::uint64_t maxVertices, std::string& error);
+                                         std::uint64_t maxVertices, std::string& error,
+                                         MemoryBudget* budget = nullptr);
 
   protected:
     void ReleaseData() override;

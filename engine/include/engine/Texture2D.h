@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Asset.h"
+#include "engine/MemoryBudget.h"
 
 namespace engine {
 
@@ -21,9 +22,18 @@ class Texture2D : public Asset {
 
     [[nodiscard]] std::vector<uint8_t> EncodeToPNG() const;
 
+    // The most one picture may take as RGBA8 unless a caller says otherwise: 8192 x 4096.
+    static constexpr std::uint64_t kDefaultMaxDecodedBytes = 128ull << 20;
+
     // Decodes a PNG or JPEG picture (told apart by their signatures) into RGBA8. Null with
-    // `error` set when the bytes are neither, are damaged, or a side exceeds `maxDimension`.
+    // `error` set when the bytes are neither, are damaged, a side exceeds `maxDimension`, or
+    // the decoded pixels would exceed kDefaultMaxDecodedBytes (judged from the header).
     static std::shared_ptr<Texture2D> Decode(std::span<const uint8_t> bytes, int maxDimension,
+                                             std::string& error);
+    // As above; also refuses a picture of more than `maxDecodedBytes` as RGBA8, and charges its
+    // pixels to `budget` before decoding. Both are judged from the header alone.
+    static std::shared_ptr<Texture2D> Decode(std::span<const uint8_t> bytes, int maxDimension,
+                                             std::uint64_t maxDecodedBytes, MemoryBudget& budget,
                                              std::string& error);
 
   protected:
