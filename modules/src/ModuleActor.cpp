@@ -10,8 +10,7 @@ void ModuleActor::Initialize(std::shared_ptr<ExperienceModule> sourceModule,
                              engine::GameObject* anchor) {
     experienceAnchor = anchor ? anchor->transform() : nullptr;
     srcModule = std::move(sourceModule);
-    auto& host = ModuleHost::Get();
-    _experienceViewer = host.experienceViewer ? host.experienceViewer() : nullptr;
+    _experienceViewer = ModuleHost::Current().ExperienceViewer();
 }
 
 void ModuleActor::ReportMissing(const std::string& name) {
@@ -26,19 +25,19 @@ engine::Transform* ModuleActor::FindTransformByName(std::string_view nameToFind)
         engine::Log::Error("experienceAnchor not set");
         return nullptr;
     }
-    auto& host = ModuleHost::Get();
+    const ModuleHost& host = ModuleHost::Current();
     std::string name(nameToFind);
     engine::Transform* found = nullptr;
     if (name == "[root]") return anchor;
     if (name == "[user]") {
-        found = host.mainCamera ? host.mainCamera() : nullptr;
+        found = host.MainCamera();
     } else if (name == "[UI]") {
-        found = host.customCanvas ? host.customCanvas() : nullptr;
+        found = host.CustomCanvas();
     } else {
         engine::Transform* base = anchor;
         static constexpr std::string_view kUi = "[UI]/";
         if (name.find(kUi) != std::string::npos) {
-            base = host.customCanvas ? host.customCanvas() : nullptr;
+            base = host.CustomCanvas();
             for (auto at = name.find(kUi); at != std::string::npos; at = name.find(kUi, at))
                 name.erase(at, kUi.size());
         }
@@ -50,9 +49,7 @@ engine::Transform* ModuleActor::FindTransformByName(std::string_view nameToFind)
 }
 
 std::optional<std::string> ModuleActor::GetStringProperty(std::string_view key) const {
-    auto& host = ModuleHost::Get();
-    const engine::serialize::Json* props =
-        host.currentExperienceProperties ? host.currentExperienceProperties() : nullptr;
+    const engine::serialize::Json* props = ModuleHost::Current().CurrentExperienceProperties();
     if (!props || !props->is_object()) return std::nullopt;
     auto it = props->find(std::string(key));
     if (it == props->end()) return std::nullopt;

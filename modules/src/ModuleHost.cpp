@@ -6,32 +6,23 @@
 namespace velmora {
 
 namespace {
+const ModuleHost kDefaults;
+const ModuleHost* g_installed = nullptr;
+}  // namespace
 
-engine::Transform* TaggedMainCamera() {
+engine::Transform* ModuleHost::MainCamera() const {
     for (engine::Camera* c : engine::FindObjectsOfType<engine::Camera>()) {
         if (c->enabled() && c->gameObject()->tag == "MainCamera") return c->transform();
     }
     return nullptr;
 }
 
-ModuleHost Defaults() {
-    ModuleHost h;
-    h.experienceViewer = [] { return nullptr; };
-    h.customCanvas = [] { return nullptr; };
-    h.currentExperienceProperties = []() -> const engine::serialize::Json* { return nullptr; };
-    h.mainCamera = &TaggedMainCamera;
-    return h;
+const ModuleHost& ModuleHost::Current() {
+    return g_installed ? *g_installed : kDefaults;
 }
 
-}  // namespace
-
-ModuleHost& ModuleHost::Get() {
-    static ModuleHost host = Defaults();
-    return host;
-}
-
-void ModuleHost::Reset() {
-    Get() = Defaults();
+void ModuleHost::Install(const ModuleHost* host) {
+    g_installed = host;
 }
 
 }  // namespace velmora

@@ -19,13 +19,25 @@ namespace {
 
 struct Actor : ModuleActor {};
 
+// The viewer as the actors see it, with what each test sets.
+struct TestHost final : ModuleHost {
+    engine::Component* viewer = nullptr;
+    Transform* canvas = nullptr;
+    const engine::serialize::Json* properties = nullptr;
+    engine::Component* ExperienceViewer() const override { return viewer; }
+    Transform* CustomCanvas() const override { return canvas; }
+    const engine::serialize::Json* CurrentExperienceProperties() const override {
+        return properties;
+    }
+};
+
 // An experience root with a child tree, a main camera and a canvas, an app manager to catch
 // queued errors, and an actor initialised on the root.
 class NameLookup : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetSpineState();
-        ModuleHost::Reset();
+        ModuleHost::Install(&host_);
         eng_.RegisterScene(0, "test", [](engine::Scene&) {});
         eng_.Start();
         app_ = GameObject::Create("AppManager")->AddComponent<AppManager>();
@@ -43,16 +55,17 @@ class NameLookup : public ::testing::Test {
         canvas_ = GameObject::Create("Canvas")->transform();
         GameObject* panel = GameObject::Create("Panel", canvas_);
         GameObject::Create("Button", panel->transform());
-        ModuleHost::Get().customCanvas = [this] { return canvas_; };
+        host_.canvas = canvas_;
         actor_ = root_->AddComponent<Actor>();
         actor_->Initialize(nullptr, root_);
     }
     void TearDown() override {
-        ModuleHost::Reset();
+        ModuleHost::Install(nullptr);
         ResetSpineState();
     }
 
     engine::Engine eng_;
+    TestHost host_;
     AppManager* app_ = nullptr;
     GameObject* root_ = nullptr;
     Transform* camera_ = nullptr;
@@ -124,7 +137,7 @@ TEST_F(NameLookup, WithoutAnAnchorNothingIsSearched) {
 }
 
 TEST_F(NameLookup, MissingCanvasOrCameraCountsAsNotFound) {
-    ModuleHost::Get().customCanvas = [] { return nullptr; };
+    host_.canvas = nullptr;
     camera_->gameObject()->tag = "Untagged";
     engine::LogCapture log;
     EXPECT_EQ(actor_->FindTransformByName("[UI]"), nullptr);
@@ -138,7 +151,7 @@ TEST_F(NameLookup, MissingCanvasOrCameraCountsAsNotFound) {
 TEST_F(NameLookup, InitializeKeepsModuleAnchorAndViewer) {
     GameObject* viewerObject = GameObject::Create("_main");
     auto* viewer = viewerObject->AddComponent<Actor>();
-    ModuleHost::Get().experienceViewer = [viewer] { return viewer; };
+    host_.viewer = viewer;
     std::shared_ptr<ExperienceModule> module = std::make_shared<RotatorModule>();
     Actor* a = root_->AddComponent<Actor>();
     a->Initialize(module, root_);
@@ -150,7 +163,7 @@ TEST_F(NameLookup, InitializeKeepsModuleAnchorAndViewer) {
 TEST_F(NameLookup, GetStringPropertyReadsTheShownRecord) {
     engine::serialize::Json props = {{"videoUrl", "https://v.test/a.mp4"}, {"count", 3}};
     EXPECT_FALSE(actor_->GetStringProperty("videoUrl"));
-    ModuleHost::Get().currentExperienceProperties = [&props] { return &props; };
+    host_.properties = &props;
     EXPECT_EQ(actor_->GetStringProperty("videoUrl"), "https://v.test/a.mp4");
     EXPECT_EQ(actor_->GetStringProperty("count"), "3");
     EXPECT_FALSE(actor_->GetStringProperty("missing"));

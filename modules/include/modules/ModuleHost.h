@@ -1,29 +1,36 @@
 #pragma once
-// What the actors need from the viewing scene, reached through one seam so this library does
-// not depend on the viewer. The viewer sets the entries when it exists; until then the
-// defaults below apply (tests set their own).
-#include <functional>
-
+// What the actors need from the viewing scene. The modules own this seam so they do not depend
+// on the viewer: the viewer installs its host while it runs (tests install their own), and
+// without one the defaults below apply.
+//
+//   struct ViewerHost : ModuleHost { engine::Transform* CustomCanvas() const override; ... };
+//   ModuleHost::Install(&viewerHost);   // and Install(nullptr) when the viewer goes
 #include "engine/Component.h"
 #include "engine/Transform.h"
 #include "engine/serialize/ClassInfo.h"
 
 namespace velmora {
 
-struct ModuleHost {
-    // The viewer component on the scene object "_main", or null. Default: none.
-    std::function<engine::Component*()> experienceViewer;
-    // The viewer's overlay canvas for experience user interfaces ("[UI]"). Default: none.
-    std::function<engine::Transform*()> customCanvas;
-    // `properties` of the experience record being shown, or null. Default: none.
-    std::function<const engine::serialize::Json*()> currentExperienceProperties;
-    // The main camera's transform ("[user]"). Default: the first active object tagged
-    // "MainCamera" that carries a camera.
-    std::function<engine::Transform*()> mainCamera;
+class ModuleHost {
+  public:
+    virtual ~ModuleHost() = default;
 
-    static ModuleHost& Get();
-    // Back to the defaults (tests).
-    static void Reset();
+    // The viewer component on the scene object "_main", or null. Default: none.
+    [[nodiscard]] virtual engine::Component* ExperienceViewer() const { return nullptr; }
+    // The viewer's overlay canvas for experience user interfaces ("[UI]"). Default: none.
+    [[nodiscard]] virtual engine::Transform* CustomCanvas() const { return nullptr; }
+    // `properties` of the experience record being shown, or null. Default: none.
+    [[nodiscard]] virtual const engine::serialize::Json* CurrentExperienceProperties() const {
+        return nullptr;
+    }
+    // The main camera's transform ("[user]"). Default: the first active object tagged
+    // "MainCamera" that carries an enabled camera.
+    [[nodiscard]] virtual engine::Transform* MainCamera() const;
+
+    // The installed host, or one with the defaults.
+    [[nodiscard]] static const ModuleHost& Current();
+    // Not owned; null goes back to the defaults.
+    static void Install(const ModuleHost* host);
 };
 
 }  // namespace velmora
