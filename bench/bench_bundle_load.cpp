@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/AssetBundle.h"
-#include "engine/TextAsset.h"
-#include "engine/ZipWriter.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/ZipWriter.h"
+#include "engine/core/TextAsset.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "core/ProcessState.h"
-#include "engine/Engine.h"
-#include "engine/WebRequests.h"
+#include "engine/core/Engine.h"
+#include "engine/web/WebRequests.h"
 #include "storage/CacheManager.h"
 #include "storage/ExperienceAsset.h"
 #include "storage/SafeFiles.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "storage/CachePool.h"
 #include "storage/SafeFiles.h"
 

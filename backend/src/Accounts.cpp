@@ -1,9 +1,9 @@
 #include "backend/ArcClient.h"
 #include "backend/BuildSettings.h"
 #include "core/StaticRoutine.h"
-#include "engine/DisplayText.h"
-#include "engine/Log.h"
-#include "engine/StoredSettings.h"
+#include "engine/core/DisplayText.h"
+#include "engine/core/Log.h"
+#include "engine/settings/StoredSettings.h"
 #include "storage/SettingsKeys.h"
 
 namespace velmora {

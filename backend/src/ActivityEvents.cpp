@@ -2,9 +2,9 @@
 
 #include "backend/ArcClient.h"
 #include "core/StaticRoutine.h"
-#include "engine/DisplayText.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "engine/core/DisplayText.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 namespace velmora {
 namespace {

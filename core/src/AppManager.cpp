@@ -1,10 +1,10 @@
 #include "core/AppManager.h"
 
 #include "core/SceneDirector.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/Screen.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "menus/MenuDirector.h"
 
 namespace velmora {

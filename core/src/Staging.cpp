@@ -1,9 +1,9 @@
 #include "core/Staging.h"
 
 #include "core/Seams.h"
-#include "engine/Application.h"
-#include "engine/Log.h"
-#include "engine/StoredSettings.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/settings/StoredSettings.h"
 #include "storage/SettingsKeys.h"
 
 namespace velmora {

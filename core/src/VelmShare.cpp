@@ -5,10 +5,10 @@
 #include <fstream>
 
 #include "core/Velm.h"
-#include "engine/Application.h"
-#include "engine/Log.h"
-#include "engine/ShareSheet.h"
-#include "engine/Texture2D.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/ShareSheet.h"
+#include "engine/graphics/Texture2D.h"
 #include "menus/MenuDirector.h"
 
 namespace velmora {

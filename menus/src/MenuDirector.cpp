@@ -1,8 +1,8 @@
 #include "menus/MenuDirector.h"
 
 #include "core/Velm.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace velmora {
 

@@ -1,7 +1,7 @@
 #include "modules/ModuleActor.h"
 
 #include "core/AppManager.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "modules/ModuleHost.h"
 
 namespace velmora {

@@ -1,8 +1,8 @@
 #include "storage/CacheManager.h"
 
 #include "core/SceneDirector.h"
-#include "engine/Log.h"
-#include "engine/Sprite.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Sprite.h"
 #include "storage/FileManager.h"
 #include "storage/SafeFiles.h"
 

@@ -4,8 +4,8 @@
 
 #include "core/AppManager.h"
 #include "core/StaticRoutine.h"
-#include "engine/Log.h"
-#include "engine/WebRequest.h"
+#include "engine/core/Log.h"
+#include "engine/web/WebRequest.h"
 #include "storage/CacheManager.h"
 #include "storage/FileManager.h"
 #include "storage/SafeFiles.h"

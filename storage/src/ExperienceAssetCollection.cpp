@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include "IndexFile.h"
-#include "engine/Log.h"
-#include "engine/Texture2D.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Texture2D.h"
 #include "storage/FileManager.h"
 #include "storage/MenuUtilities.h"
 #include "storage/SafeFiles.h"

@@ -3,8 +3,8 @@
 #include <system_error>
 
 #include "core/StaticRoutine.h"
-#include "engine/AssetBundle.h"
-#include "engine/Log.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/core/Log.h"
 #include "storage/CacheManager.h"
 #include "storage/ExperienceAsset.h"
 #include "storage/FileManager.h"

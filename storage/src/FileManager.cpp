@@ -6,10 +6,10 @@
 #include <iterator>
 #include <system_error>
 
-#include "engine/Application.h"
-#include "engine/AssetBundle.h"
-#include "engine/Engine.h"
-#include "engine/Texture2D.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/graphics/Texture2D.h"
 
 namespace velmora {
 

@@ -3,9 +3,9 @@
 #include <span>
 
 #include "core/StaticRoutine.h"
-#include "engine/Log.h"
-#include "engine/Texture2D.h"
-#include "engine/WebRequest.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Texture2D.h"
+#include "engine/web/WebRequest.h"
 
 namespace velmora {
 

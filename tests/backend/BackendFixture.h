@@ -7,10 +7,10 @@
 
 #include "backend/ArcClient.h"
 #include "backend/BuildSettings.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/StoredSettings.h"
-#include "engine/WebRequests.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/settings/StoredSettings.h"
+#include "engine/web/WebRequests.h"
 #include "support/FakeBackend.h"
 #include "support/WebPump.h"
 

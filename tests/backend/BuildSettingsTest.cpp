@@ -6,8 +6,8 @@
 
 #include "backend/BuildSettings.h"
 #include "core/Seams.h"
-#include "engine/Log.h"
-#include "engine/WebRequests.h"
+#include "engine/core/Log.h"
+#include "engine/web/WebRequests.h"
 #include "support/TempDir.h"
 
 using velmora::BackendBuildSettings;

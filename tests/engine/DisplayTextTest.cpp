@@ -1,6 +1,6 @@
 // Outside text in log lines and error texts: escaped so it cannot forge a line, and URLs shown
 // without their user-info.
-#include "engine/DisplayText.h"
+#include "engine/core/DisplayText.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -11,11 +11,11 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/Application.h"
-#include "engine/AssetBundle.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/WebRequest.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/web/WebRequest.h"
 #include "support/BundleBuilder.h"
 #include "support/FakeBackend.h"
 #include "support/TempDir.h"

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/graphics/Texture2D.h"
+#include "engine/ui/Image.h"
 
 using namespace engine;
 

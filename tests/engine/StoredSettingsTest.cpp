@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/StoredSettings.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/settings/StoredSettings.h"
 #include "support/TempDir.h"
 
 using namespace engine;

@@ -1,4 +1,4 @@
-#include "engine/WebRequest.h"
+#include "engine/web/WebRequest.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -11,12 +11,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Routine.h"
-#include "engine/Time.h"
-#include "engine/WebRequests.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+#include "engine/web/WebRequests.h"
 #include "support/FakeBackend.h"
 #include "support/TempDir.h"
 #include "support/TestCertificate.h"

@@ -11,9 +11,9 @@
 #include <span>
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Texture2D.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Texture2D.h"
 #include "storage/CachePool.h"
 #include "storage/CacheResponsePool.h"
 #include "storage/DataKeeper.h"

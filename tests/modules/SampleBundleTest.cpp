@@ -5,13 +5,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/AssetBundle.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Material.h"
-#include "engine/MeshFilter.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Transform.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MeshFilter.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "modules/BundleTools.h"
 #include "modules/ExperienceInfo.h"
 #include "modules/InputOutputModule.h"

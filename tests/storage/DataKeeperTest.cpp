@@ -6,9 +6,9 @@
 
 #include "StorageFixture.h"
 #include "core/SceneDirector.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/StoredSettings.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/settings/StoredSettings.h"
 #include "storage/SettingsKeys.h"
 #include "support/AppHarness.h"
 

@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "core/StaticRoutine.h"
-#include "engine/Log.h"
-#include "engine/Texture2D.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Texture2D.h"
 #include "storage/CacheManager.h"
 #include "support/AppHarness.h"
 #include "support/FakeBackend.h"

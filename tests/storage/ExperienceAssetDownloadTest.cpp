@@ -5,7 +5,7 @@
 
 #include "core/AppManager.h"
 #include "core/SceneDirector.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "storage/CacheManager.h"
 #include "storage/ExperienceAsset.h"
 #include "support/AppHarness.h"

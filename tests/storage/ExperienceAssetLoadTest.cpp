@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/AssetBundle.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "modules/BundleTools.h"
 #include "modules/ExperienceInfo.h"
 #include "storage/CacheManager.h"

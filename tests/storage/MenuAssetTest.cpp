@@ -6,11 +6,11 @@
 #include <fstream>
 
 #include "core/SceneDirector.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/graphics/Texture2D.h"
+#include "engine/ui/Image.h"
 #include "storage/CacheManager.h"
 #include "support/AppHarness.h"
 #include "support/FakeBackend.h"

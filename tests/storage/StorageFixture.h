@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/ProcessState.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "support/TempDir.h"
 
 namespace storagetest {

@@ -6,8 +6,8 @@
 
 #include "content/Scenes.h"
 #include "core/ProcessState.h"
-#include "engine/Engine.h"
-#include "engine/Scene.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 #include "support/TempDir.h"
 
 namespace testsupport {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "engine/Texture2D.h"
+#include "engine/graphics/Texture2D.h"
 
 namespace testsupport {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The staging scene's behaviour: free memory between two application scenes, then continue.
 #include "core/SceneDirector.h"
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace velmora {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/Mesh.h"
+#include "engine/graphics/Mesh.h"
 #include "engine/serialize/Serialize.h"
 
 namespace engine {

@@ -5,14 +5,14 @@
 
 #include "bundle/BundleEntry.h"
 #include "bundle/ManifestCheck.h"
-#include "engine/AnimatorController.h"
-#include "engine/AudioClip.h"
-#include "engine/DisplayText.h"
-#include "engine/Material.h"
-#include "engine/PostProcessProfile.h"
-#include "engine/TemplateReader.h"
-#include "engine/TextAsset.h"
-#include "engine/Texture2D.h"
+#include "engine/assets/TemplateReader.h"
+#include "engine/core/DisplayText.h"
+#include "engine/core/TextAsset.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/PostProcessProfile.h"
+#include "engine/graphics/Texture2D.h"
+#include "engine/media/AnimatorController.h"
+#include "engine/media/AudioClip.h"
 #include "engine/serialize/Serialize.h"
 
 namespace engine::bundle {

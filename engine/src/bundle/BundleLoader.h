@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "bundle/ZipReader.h"
-#include "engine/AssetBundle.h"
-#include "engine/Mesh.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/graphics/Mesh.h"
 #include "engine/serialize/ClassInfo.h"
 
 namespace engine::bundle {

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "engine/AssetBundle.h"
-#include "engine/TemplateReader.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/TemplateReader.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/WebRequests.h"
+#include "engine/web/WebRequests.h"
 
 #include <curl/curl.h>
 
@@ -9,9 +9,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/DisplayText.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/DisplayText.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "web/Transfer.h"
 
 namespace engine {

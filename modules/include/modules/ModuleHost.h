@@ -4,8 +4,8 @@
 // defaults below apply (tests set their own).
 #include <functional>
 
-#include "engine/Component.h"
-#include "engine/Transform.h"
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "engine/serialize/ClassInfo.h"
 
 namespace velmora {

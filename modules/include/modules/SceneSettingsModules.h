@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/Material.h"
-#include "engine/PostProcessProfile.h"
-#include "engine/QualityEnums.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/PostProcessProfile.h"
+#include "engine/graphics/QualityEnums.h"
 #include "engine/math/Color.h"
 #include "modules/ExperienceModule.h"
 

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "engine/Animator.h"
-#include "engine/AudioSource.h"
-#include "engine/BoxCollider.h"
-#include "engine/Canvas.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/MeshRenderer.h"
-#include "engine/SkinnedMeshRenderer.h"
-#include "engine/TemplateReader.h"
-#include "engine/Transform.h"
+#include "engine/assets/TemplateReader.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/SkinnedMeshRenderer.h"
+#include "engine/media/Animator.h"
+#include "engine/media/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/ui/Canvas.h"
 #include "support/BundleBuilder.h"
 
 using namespace engine;

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/AssetBundle.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/TemplateReader.h"
-#include "engine/ZipWriter.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/TemplateReader.h"
+#include "engine/assets/ZipWriter.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/serialize/Serialize.h"
 #include "modules/ExperienceInfo.h"
 

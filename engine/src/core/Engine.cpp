@@ -1,0 +1,124 @@
+#include "engine/core/Engine.h"
+
+#include <sys/stat.h>
+
+#include <cassert>
+#include <filesystem>
+
+#include "World.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/ShareSheet.h"
+#include "engine/settings/StoredSettings.h"
+#include "engine/web/WebRequests.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+
+void MakeOwnerOnlyFolder(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec) Log::Error("Data folder " + path + " cannot be created: " + ec.message());
+    ::chmod(path.c_str(), 0700);
+}
+}  // namespace
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+    assert(!g_current && "only one engine may run at a time");
+    g_current = this;
+    world_ = std::make_unique<World>(options_.frameDelta);
+    World::current = world_.get();
+    world_->screenWidth = options_.screenWidth;
+    world_->screenHeight = options_.screenHeight;
+    world_->deviceModel = options_.deviceModel;
+    world_->dataRoot = options_.dataRoot;
+
+    // Process-wide device flags start from their device defaults with every engine.
+    Screen::autorotateToPortrait = Screen::autorotateToPortraitUpsideDown = true;
+    Screen::autorotateToLandscapeLeft = Screen::autorotateToLandscapeRight = true;
+    Screen::sleepTimeout = SleepTimeout::SystemSetting;
+    Application::targetFrameRate = -1;
+    ShareSheet::SetCurrent(nullptr);
+
+    std::string settingsPath;
+    if (!options_.dataRoot.empty()) {
+        MakeOwnerOnlyFolder(options_.dataRoot);
+        settingsPath = options_.dataRoot + "/" + SettingsStore::kFileName;
+    }
+    settings_ = std::make_unique<SettingsStore>(settingsPath);
+}
+
+Engine::~Engine() {
+    Shutdown();
+    world_.reset();
+    World::current = nullptr;
+    g_current = nullptr;
+}
+
+Engine& Engine::Current() {
+    assert(g_current && "no engine is running");
+    return *g_current;
+}
+
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
+
+void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
+    world_->sceneBuilders[buildIndex] = World::SceneEntry{std::move(name), std::move(builder)};
+}
+
+void Engine::Start(int buildIndex) {
+    world_->LoadSceneNow(buildIndex);
+}
+
+void Engine::Step() {
+    if (shutDown_) return;
+    world_->Step();
+}
+
+void Engine::RunFrames(int frames) {
+    for (int i = 0; i < frames && !shutDown_; ++i)
+        Step();
+}
+
+bool Engine::RunUntil(const std::function<bool()>& pred, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (pred()) return true;
+        Step();
+    }
+    return pred();
+}
+
+void Engine::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    world_->RunQuitHooks();
+    // The frame loop ends here: whatever is still in flight (a quit hook's event too) is lost.
+    WebRequests::ReportAbandoned();
+    world_->DestroyAllNow();
+}
+
+int Engine::AddFramePump(std::function<void()> pump) {
+    int id = world_->nextPumpId++;
+    world_->pumps.emplace_back(id, std::move(pump));
+    return id;
+}
+
+void Engine::RemoveFramePump(int id) {
+    auto& p = world_->pumps;
+    std::erase_if(p, [id](auto& e) { return e.first == id; });
+}
+
+void Engine::SetFrameDelta(double seconds) {
+    world_->frameDelta = seconds;
+}
+
+SettingsStore& Engine::settings() {
+    return *settings_;
+}
+
+}  // namespace engine
