@@ -17,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/ShareSheet.h"
 #include "engine/core/Time.h"
+#include "engine/settings/StoredSettings.h"
 #include "engine/web/WebRequests.h"
 #include "menus/MenuDirector.h"
 
@@ -80,6 +81,7 @@ int RunHeadless(const RunOptions& options) {
     engine::Engine eng({.dataRoot = dataRoot,
                         .screenWidth = options.screenWidth,
                         .screenHeight = options.screenHeight});
+    engine::InstallSettingsStore(eng);
     content::BuildSettings build;
     content::RegisterScenes(eng, build);
     eng.Start();

@@ -23,6 +23,7 @@
 
 #include "core/ProcessState.h"
 #include "engine/core/Engine.h"
+#include "engine/settings/StoredSettings.h"
 #include "engine/web/WebRequests.h"
 #include "storage/CacheManager.h"
 #include "storage/ExperienceAsset.h"
@@ -165,6 +166,7 @@ void AppDownload(benchmark::State& state, int hz, const std::string& name) {
     const fs::path root = ::mkdtemp(pattern.data());
     velmora::ResetProcessState();
     auto eng = std::make_unique<engine::Engine>(engine::EngineOptions{.dataRoot = root.string()});
+    engine::InstallSettingsStore(*eng);
     const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(1.0 / hz));
     for (auto _ : state) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/StaticRoutine.h"
+#include "engine/assets/ImageConversion.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/Texture2D.h"
 #include "storage/CacheManager.h"
@@ -23,7 +24,7 @@ namespace {
 
 std::string Png(int w, int h) {
     engine::Texture2D t(w, h);
-    auto bytes = t.EncodeToPNG();
+    auto bytes = engine::ImageConversion::EncodeToPNG(t);
     return std::string(bytes.begin(), bytes.end());
 }
 

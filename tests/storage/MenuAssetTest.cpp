@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/SceneDirector.h"
+#include "engine/assets/ImageConversion.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/Sprite.h"
@@ -26,7 +27,7 @@ std::string Png(int w, int h) {
     engine::Texture2D t(w, h);
     for (size_t i = 0; i < t.pixels().size(); ++i)
         t.pixels()[i] = static_cast<uint8_t>(i % 251);
-    auto bytes = t.EncodeToPNG();
+    auto bytes = engine::ImageConversion::EncodeToPNG(t);
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -117,7 +118,7 @@ TEST_F(MenuAssetTest, ADownloadedPictureIsCachedAsPngAndShown) {
     std::string error;
     auto bytes = std::ifstream(Picture("p2"), std::ios::binary);
     std::string png((std::istreambuf_iterator<char>(bytes)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(engine::Texture2D::Decode(
+    EXPECT_TRUE(engine::ImageConversion::Decode(
         std::span(reinterpret_cast<const uint8_t*>(png.data()), png.size()), 100, error));
     EXPECT_EQ(CacheManager::Instance().menuAssetsCachePool.objects.back().path, Picture("p2"));
 }

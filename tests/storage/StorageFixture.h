@@ -9,6 +9,7 @@
 
 #include "core/ProcessState.h"
 #include "engine/core/Engine.h"
+#include "engine/settings/StoredSettings.h"
 #include "support/TempDir.h"
 
 namespace storagetest {
@@ -26,6 +27,7 @@ class StorageFixture : public ::testing::Test {
         engine_.reset();
         velmora::ResetProcessState();
         engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.dataRoot = dir_.str()});
+        engine::InstallSettingsStore(*engine_);
     }
 
     std::string root() const { return dir_.str(); }

@@ -8,6 +8,7 @@
 #include "core/ProcessState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/settings/StoredSettings.h"
 #include "support/TempDir.h"
 
 namespace testsupport {
@@ -20,6 +21,7 @@ class AppHarness {
         velmora::ResetProcessState();
         engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{
             .dataRoot = dir_.str(), .screenWidth = screenWidth, .screenHeight = screenHeight});
+        engine::InstallSettingsStore(*engine_);
         velmora::content::RegisterScenes(*engine_, build_);
         if (start) engine_->Start();
     }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "engine/assets/ImageConversion.h"
 #include "engine/graphics/Texture2D.h"
 
 namespace testsupport {
@@ -25,7 +26,7 @@ Bytes PngBytes(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
         px[i + 2] = b;
         px[i + 3] = 255;
     }
-    return tex.EncodeToPNG();
+    return engine::ImageConversion::EncodeToPNG(tex);
 }
 
 Bytes JpegBytes(int w, int h) {

@@ -56,12 +56,6 @@ void SphereCollider::Fields(FieldList<SphereCollider>& f) {
     f.Base<Collider>()("center", &SphereCollider::center)("radius", &SphereCollider::radius);
 }
 
-Bounds MeshCollider::bounds() const {
-    Bounds local = sharedMesh && sharedMesh->IsAlive() ? sharedMesh->bounds() : Bounds();
-    const Transform* t = transform();
-    return t ? WorldBoundsOf(*t, local) : local;
-}
-
 void MeshCollider::Fields(FieldList<MeshCollider>& f) {
     f.Base<Collider>()("mesh", &MeshCollider::sharedMesh)("convex", &MeshCollider::convex);
 }

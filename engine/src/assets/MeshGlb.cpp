@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/graphics/Mesh.h"
+#include "engine/assets/MeshGlb.h"
 #include "engine/serialize/Serialize.h"
 
 namespace engine {
@@ -111,8 +111,8 @@ float F(const std::uint8_t* p) {
 
 }  // namespace
 
-std::shared_ptr<Mesh> Mesh::FromGlb(std::span<const std::uint8_t> b, std::uint64_t maxVertices,
-                                    std::string& error) {
+std::shared_ptr<Mesh> MeshFromGlb(std::span<const std::uint8_t> b, std::uint64_t maxVertices,
+                                  std::string& error) {
     // Check the container ourselves so tinygltf only ever sees a well-formed, shallow document.
     if (b.size() < 20 || std::memcmp(b.data(), "glTF", 4) != 0) {
         error = "not a glTF binary file";

@@ -5,7 +5,10 @@
 
 #include "bundle/BundleEntry.h"
 #include "bundle/ManifestCheck.h"
+#include "engine/assets/ImageConversion.h"
+#include "engine/assets/MeshGlb.h"
 #include "engine/assets/TemplateReader.h"
+#include "engine/assets/Wav.h"
 #include "engine/core/DisplayText.h"
 #include "engine/core/TextAsset.h"
 #include "engine/graphics/Material.h"
@@ -187,16 +190,16 @@ bool BundleLoader::Decode(const Item& item, std::vector<std::uint8_t>& bytes) {
         entry->type = type;
     };
     if (item.type == "Texture2D") {
-        auto tex = Texture2D::Decode(bytes, limits_.maxTextureDimension, err);
+        auto tex = ImageConversion::Decode(bytes, limits_.maxTextureDimension, err);
         if (!tex) return !Fail(where + ": " + err);
         keep(tex, typeid(Texture2D));
     } else if (item.type == "Mesh") {
         auto mesh = item.primitive ? Mesh::CreatePrimitive(*item.primitive)
-                                   : Mesh::FromGlb(bytes, limits_.maxMeshVertices, err);
+                                   : MeshFromGlb(bytes, limits_.maxMeshVertices, err);
         if (!mesh) return !Fail(where + ": " + err);
         keep(mesh, typeid(Mesh));
     } else if (item.type == "AudioClip") {
-        auto clip = AudioClip::FromWav(bytes, err);
+        auto clip = AudioClipFromWav(bytes, err);
         if (!clip) return !Fail(where + ": " + err);
         keep(clip, typeid(AudioClip));
     } else if (item.type == "TextAsset") {

@@ -10,8 +10,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/ShareSheet.h"
-#include "engine/settings/StoredSettings.h"
-#include "engine/web/WebRequests.h"
 
 namespace engine {
 
@@ -43,18 +41,14 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     Application::targetFrameRate = -1;
     ShareSheet::SetCurrent(nullptr);
 
-    std::string settingsPath;
-    if (!options_.dataRoot.empty()) {
-        MakeOwnerOnlyFolder(options_.dataRoot);
-        settingsPath = options_.dataRoot + "/" + SettingsStore::kFileName;
-    }
-    settings_ = std::make_unique<SettingsStore>(settingsPath);
+    if (!options_.dataRoot.empty()) MakeOwnerOnlyFolder(options_.dataRoot);
 }
 
 Engine::~Engine() {
     Shutdown();
     world_.reset();
     World::current = nullptr;
+    services_.Clear();
     g_current = nullptr;
 }
 
@@ -97,8 +91,9 @@ void Engine::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     world_->RunQuitHooks();
-    // The frame loop ends here: whatever is still in flight (a quit hook's event too) is lost.
-    WebRequests::ReportAbandoned();
+    // The frame loop ends here: whatever a service still has in flight (a quit hook's request
+    // too) is lost; the web requests name theirs.
+    services_.NotifyShutdown();
     world_->DestroyAllNow();
 }
 
@@ -115,10 +110,6 @@ void Engine::RemoveFramePump(int id) {
 
 void Engine::SetFrameDelta(double seconds) {
     world_->frameDelta = seconds;
-}
-
-SettingsStore& Engine::settings() {
-    return *settings_;
 }
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "engine/graphics/Material.h"
 
-#include "engine/serialize/Serialize.h"
-
 namespace engine {
 
 bool Material::HasProperty(std::string_view n) const {
@@ -31,11 +29,6 @@ void Material::SetFloat(std::string_view n, float v) {
 }
 void Material::SetColor(std::string_view n, const Color& c) {
     colors.insert_or_assign(std::string(n), c);
-}
-
-void Material::Fields(serialize::FieldList<Material>& f) {
-    f("shader", &Material::shader)("textures", &Material::textures)("floats", &Material::floats)(
-        "colors", &Material::colors);
 }
 
 void Material::ReleaseData() {

@@ -2,25 +2,7 @@
 
 #include <set>
 
-#include "engine/serialize/Serialize.h"
-
 namespace engine {
-
-void AnimatorControllerParameter::Fields(serialize::FieldList<AnimatorControllerParameter>& f) {
-    f("name", &AnimatorControllerParameter::name)("type", &AnimatorControllerParameter::type)(
-        "defaultFloat", &AnimatorControllerParameter::defaultFloat)(
-        "defaultInt", &AnimatorControllerParameter::defaultInt)(
-        "defaultBool", &AnimatorControllerParameter::defaultBool);
-}
-
-void AnimatorState::Fields(serialize::FieldList<AnimatorState>& f) {
-    f("name", &AnimatorState::name)("length", &AnimatorState::length)("loop", &AnimatorState::loop);
-}
-
-void AnimatorController::Fields(serialize::FieldList<AnimatorController>& f) {
-    f("parameters", &AnimatorController::parameters)("states", &AnimatorController::states)(
-        "defaultState", &AnimatorController::defaultState);
-}
 
 const AnimatorControllerParameter* AnimatorController::FindParameter(std::string_view n) const {
     for (const auto& p : parameters)

@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
 
 namespace engine {
@@ -20,6 +21,12 @@ Bounds SphereCollider::bounds() const {
     Vector3 s = t->lossyScale();
     float r = std::fabs(radius) * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
     return Bounds(t->TransformPoint(center), Vector3::one() * (2 * r));
+}
+
+Bounds MeshCollider::bounds() const {
+    Bounds local = sharedMesh && sharedMesh->IsAlive() ? sharedMesh->bounds() : Bounds();
+    const Transform* t = transform();
+    return t ? WorldBoundsOf(*t, local) : local;
 }
 
 }  // namespace engine

@@ -147,35 +147,58 @@ void SettingsStore::Exec(const char* sql) {
     if (db_) sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
 }
 
+SettingsStore& InstallSettingsStore(Engine& engine) {
+    const std::string& root = engine.options().dataRoot;
+    const std::string path = root.empty() ? std::string() : root + "/" + SettingsStore::kFileName;
+    return engine.services().Add(std::make_unique<SettingsStore>(path));
+}
+
+namespace {
+
+SettingsStore& CurrentStore() {
+    Engine& engine = Engine::Current();
+    if (auto* store = engine.services().Find<SettingsStore>()) return *store;
+    // Nothing installed: settings in memory, as an engine without a data root keeps them. With a
+    // data root the host forgot to install the file: say so, since nothing will be kept.
+    const std::string& root = engine.options().dataRoot;
+    if (!root.empty()) {
+        Log::Error("Stored settings used before a store was installed for " + root +
+                   "; they are kept in memory only");
+    }
+    return engine.services().Add(std::make_unique<SettingsStore>(std::string()));
+}
+
+}  // namespace
+
 // Entries of the other kind read as absent values, as a device's settings store does.
 int StoredSettings::GetInt(std::string_view key, int defaultValue) {
-    auto e = Engine::Current().settings().Get(key);
+    auto e = CurrentStore().Get(key);
     return e && e->isInt ? static_cast<int>(e->intValue) : defaultValue;
 }
 
 std::string StoredSettings::GetString(std::string_view key, std::string_view defaultValue) {
-    auto e = Engine::Current().settings().Get(key);
+    auto e = CurrentStore().Get(key);
     return e && !e->isInt ? e->textValue : std::string(defaultValue);
 }
 
 void StoredSettings::SetInt(std::string_view key, int value) {
-    Engine::Current().settings().SetInt(key, value);
+    CurrentStore().SetInt(key, value);
 }
 
 void StoredSettings::SetString(std::string_view key, std::string_view value) {
-    Engine::Current().settings().SetString(key, value);
+    CurrentStore().SetString(key, value);
 }
 
 bool StoredSettings::HasKey(std::string_view key) {
-    return Engine::Current().settings().Get(key).has_value();
+    return CurrentStore().Get(key).has_value();
 }
 
 void StoredSettings::DeleteKey(std::string_view key) {
-    Engine::Current().settings().Delete(key);
+    CurrentStore().Delete(key);
 }
 
 void StoredSettings::DeleteAll() {
-    Engine::Current().settings().DeleteAll();
+    CurrentStore().DeleteAll();
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // exists at a time; static engine calls (Time, SceneManager, StoredSettings, ...) reach it.
 //
 //   engine::Engine eng({.dataRoot = dir});
+//   engine::InstallSettingsStore(eng);  // engine/settings: the settings file under the data root
 //   eng.RegisterScene(0, "staging", BuildStaging);
 //   eng.Start();            // builds scene 0
 //   eng.RunFrames(10);
@@ -11,14 +12,14 @@
 #include <string>
 
 #include "engine/core/Scene.h"
+#include "engine/core/Services.h"
 
 namespace engine {
 
 class World;
-class SettingsStore;
 
 struct EngineOptions {
-    std::string dataRoot;  // empty: settings in memory, no files
+    std::string dataRoot;  // created owner-only when missing; empty: no files
     int screenWidth = 1080;
     int screenHeight = 1920;
     double frameDelta = 1.0 / 60.0;  // simulated seconds per frame
@@ -42,7 +43,8 @@ class Engine {
     void RunFrames(int frames);
     // Steps until `pred` is true or `maxFrames` ran; returns whether it became true.
     bool RunUntil(const std::function<bool()>& pred, int maxFrames);
-    // Runs quit hooks, then destroys every object. Idempotent; the destructor calls it.
+    // Runs quit hooks, tells the services (Services::NotifyShutdown), then destroys every
+    // object. Idempotent; the destructor calls it. The services live until the destructor.
     void Shutdown();
 
     // Called once per frame before the updates (web requests, bundle loads). Returns an id.
@@ -51,13 +53,13 @@ class Engine {
 
     void SetFrameDelta(double seconds);
     [[nodiscard]] const EngineOptions& options() const { return options_; }
-    [[nodiscard]] SettingsStore& settings();
+    [[nodiscard]] Services& services() { return services_; }
     [[nodiscard]] World& world() { return *world_; }
 
   private:
     EngineOptions options_;
+    Services services_;  // outlives the world: objects' last hooks may still use a service
     std::unique_ptr<World> world_;
-    std::unique_ptr<SettingsStore> settings_;
     bool shutDown_ = false;
 };
 

@@ -1,10 +1,9 @@
 #pragma once
 // Triangle mesh data: positions, normals, texture coordinates and index lists (one per
-// sub-mesh). Built-in primitives and glTF binary files make meshes.
+// sub-mesh). Built-in primitives and glTF binary files (engine/assets/MeshGlb.h) make meshes.
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,11 +40,6 @@ class Mesh : public Asset {
     // xz plane facing up; Sphere: 0.5 m radius. All centred on the origin.
     static std::shared_ptr<Mesh> CreatePrimitive(PrimitiveType type);
     static std::optional<PrimitiveType> PrimitiveFromName(std::string_view name);  // "cube", ...
-
-    // The first mesh of a self-contained glTF binary (.glb); every primitive of it becomes a
-    // sub-mesh. References to outside files are refused. Null with `error` set on failure.
-    static std::shared_ptr<Mesh> FromGlb(std::span<const std::uint8_t> bytes,
-                                         std::uint64_t maxVertices, std::string& error);
 
   protected:
     void ReleaseData() override;

@@ -1,9 +1,8 @@
 #pragma once
-// A picture in memory: RGBA8 rows, top row first.
+// A picture in memory: RGBA8 rows, top row first. PNG and JPEG files become textures (and
+// textures PNG files) through engine/assets/ImageConversion.h.
 #include <cstdint>
 #include <memory>
-#include <span>
-#include <string>
 #include <vector>
 
 #include "engine/core/Asset.h"
@@ -18,13 +17,6 @@ class Texture2D : public Asset {
     [[nodiscard]] int height() const { return height_; }
     [[nodiscard]] std::vector<uint8_t>& pixels() { return pixels_; }
     [[nodiscard]] const std::vector<uint8_t>& pixels() const { return pixels_; }
-
-    [[nodiscard]] std::vector<uint8_t> EncodeToPNG() const;
-
-    // Decodes a PNG or JPEG picture (told apart by their signatures) into RGBA8. Null with
-    // `error` set when the bytes are neither, are damaged, or a side exceeds `maxDimension`.
-    static std::shared_ptr<Texture2D> Decode(std::span<const uint8_t> bytes, int maxDimension,
-                                             std::string& error);
 
   protected:
     void ReleaseData() override;

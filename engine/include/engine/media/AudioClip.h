@@ -1,9 +1,7 @@
 #pragma once
-// Decoded audio: interleaved float samples in -1..1.
+// Decoded audio: interleaved float samples in -1..1. WAV files become clips through
+// engine/assets/Wav.h.
 #include <cstdint>
-#include <memory>
-#include <span>
-#include <string>
 #include <vector>
 
 #include "engine/core/Asset.h"
@@ -12,6 +10,10 @@ namespace engine {
 
 class AudioClip : public Asset {
   public:
+    AudioClip() = default;
+    // `data` holds whole frames of `channels` samples each; a partial last frame is not counted.
+    AudioClip(int channels, int frequency, std::vector<float> data);
+
     [[nodiscard]] int channels() const { return channels_; }
     [[nodiscard]] int frequency() const { return frequency_; }
     // Sample frames per channel.
@@ -20,10 +22,6 @@ class AudioClip : public Asset {
         return frequency_ > 0 ? static_cast<float>(static_cast<double>(samples_) / frequency_) : 0;
     }
     [[nodiscard]] const std::vector<float>& data() const { return data_; }
-
-    // PCM (8, 16, 24, 32 bit) or IEEE float (32 bit) WAV; null with `error` set otherwise.
-    static std::shared_ptr<AudioClip> FromWav(std::span<const std::uint8_t> bytes,
-                                              std::string& error);
 
   protected:
     void ReleaseData() override { std::vector<float>().swap(data_); }

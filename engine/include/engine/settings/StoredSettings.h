@@ -1,6 +1,8 @@
 #pragma once
 // Persistent key-value settings: integer and text entries, kept in SQLite under the data root
 // and written through at once. Absent entries read as 0 or empty text; HasKey tells them apart.
+// The host installs the store for its engine (InstallSettingsStore); until one is installed
+// the settings are kept in memory.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,8 +13,10 @@ struct sqlite3;
 
 namespace engine {
 
+class Engine;
 class SettingsStore;
 
+// The engine's settings, read and written through the store installed in the current engine.
 class StoredSettings {
   public:
     [[nodiscard]] static int GetInt(std::string_view key, int defaultValue = 0);
@@ -32,8 +36,8 @@ struct SettingEntry {
     std::string textValue;
 };
 
-// One settings database. The engine opens one under the data root; the settings command and
-// tests open their own.
+// One settings database. InstallSettingsStore opens one under the data root for an engine; the
+// settings command and tests open their own.
 class SettingsStore {
   public:
     // Empty path: in memory. A missing file is created; a corrupt one is logged once, moved
@@ -60,5 +64,10 @@ class SettingsStore {
     void Exec(const char* sql);
     ::sqlite3* db_ = nullptr;
 };
+
+// Opens the settings file under the engine's data root ("settings.sqlite"; in memory without a
+// data root) and makes it the engine's store until the engine is destroyed; replaces an earlier
+// one. The data root must exist (the engine creates it).
+SettingsStore& InstallSettingsStore(Engine& engine);
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/TemplateReader.h"
+#include "engine/assets/Wav.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -136,7 +137,7 @@ TEST(SimulatedPlayers, AudioAnimatorFollowTheClock) {
     audio->Play();  // no clip: nothing plays
     EXPECT_FALSE(audio->isPlaying());
     std::string error;
-    audio->clip = AudioClip::FromWav(testsupport::WavBytes(1, 8000, 4000), error);  // 0.5 s
+    audio->clip = AudioClipFromWav(testsupport::WavBytes(1, 8000, 4000), error);  // 0.5 s
     ASSERT_TRUE(audio->clip) << error;
     audio->Play();
     eng.RunFrames(3);

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/settings/StoredSettings.h"
 #include "support/TempDir.h"
@@ -17,6 +18,7 @@ TEST(StoredSettings, AbsentReadsAsZeroOrEmptyAndValuesPersistAcrossRuns) {
     testsupport::TempDir dir;
     {
         Engine eng({.dataRoot = dir.str()});
+        InstallSettingsStore(eng);
         EXPECT_EQ(StoredSettings::GetInt("LastServer"), 0);
         EXPECT_EQ(StoredSettings::GetString("GUID"), "");
         EXPECT_FALSE(StoredSettings::HasKey("LastServer"));
@@ -26,6 +28,7 @@ TEST(StoredSettings, AbsentReadsAsZeroOrEmptyAndValuesPersistAcrossRuns) {
         StoredSettings::DeleteKey("gone");
     }
     Engine eng({.dataRoot = dir.str()});
+    InstallSettingsStore(eng);
     EXPECT_EQ(StoredSettings::GetInt("LastServer"), 1);
     EXPECT_EQ(StoredSettings::GetString("GUID"), "abc");
     EXPECT_FALSE(StoredSettings::HasKey("gone"));
@@ -40,6 +43,52 @@ TEST(StoredSettings, AbsentReadsAsZeroOrEmptyAndValuesPersistAcrossRuns) {
     EXPECT_EQ(st.st_mode & 0077, 0u);
 }
 
+TEST(StoredSettings, WithoutAnInstalledStoreTheyLiveInMemory) {
+    struct Case {
+        bool dataRoot;
+        int errors;  // a data root without a store is a host that forgot to install it
+    };
+    for (const Case& c : {Case{false, 0}, Case{true, 1}}) {
+        testsupport::TempDir dir;
+        LogCapture log;
+        {
+            Engine eng({.dataRoot = c.dataRoot ? dir.str() : ""});
+            StoredSettings::SetInt("k", 7);
+            EXPECT_EQ(StoredSettings::GetInt("k"), 7);
+        }
+        EXPECT_EQ(log.CountLevel(LogLevel::Error), c.errors) << c.dataRoot;
+        EXPECT_FALSE(std::filesystem::exists(dir.str() + "/" + SettingsStore::kFileName));
+        Engine eng({.dataRoot = c.dataRoot ? dir.str() : ""});
+        InstallSettingsStore(eng);
+        EXPECT_FALSE(StoredSettings::HasKey("k")) << c.dataRoot;
+    }
+}
+
+namespace {
+// Writes a setting from its last hooks, as app code saving state at quit does.
+struct SavesAtExit : Component {
+    void OnApplicationQuit() override { StoredSettings::SetInt("quit", 1); }
+    void OnDestroy() override { StoredSettings::SetInt("destroyed", 1); }
+};
+}  // namespace
+
+TEST(StoredSettings, TheStoreOutlivesTheObjectsLastHooks) {
+    testsupport::TempDir dir;
+    {
+        Engine eng({.dataRoot = dir.str()});
+        InstallSettingsStore(eng);
+        eng.RegisterScene(0, "s",
+                          [](Scene&) { GameObject::Create("saver")->AddComponent<SavesAtExit>(); });
+        eng.Start();
+        eng.Step();
+    }
+    SettingsStore store(dir.str() + "/" + SettingsStore::kFileName);
+    ASSERT_TRUE(store.Get("quit"));
+    EXPECT_EQ(store.Get("quit")->intValue, 1);
+    ASSERT_TRUE(store.Get("destroyed"));
+    EXPECT_EQ(store.Get("destroyed")->intValue, 1);
+}
+
 TEST(StoredSettings, CorruptFileIsMovedAsideWithOneErrorAndStartedAfresh) {
     testsupport::TempDir dir;
     const std::string path = dir.str() + "/" + SettingsStore::kFileName;
@@ -49,6 +98,7 @@ TEST(StoredSettings, CorruptFileIsMovedAsideWithOneErrorAndStartedAfresh) {
     }
     LogCapture log;
     Engine eng({.dataRoot = dir.str()});
+    InstallSettingsStore(eng);
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
     EXPECT_TRUE(std::filesystem::exists(path + ".corrupt"));
     StoredSettings::SetInt("k", 3);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include "engine/assets/ImageConversion.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -35,9 +36,9 @@ std::vector<uint8_t> Jpeg(int w, int h) {
 
 TEST(Pictures, PngEncodesAndDecodesToTheSamePixels) {
     auto original = Gradient(7, 5);
-    const std::vector<uint8_t> png = original->EncodeToPNG();
+    const std::vector<uint8_t> png = engine::ImageConversion::EncodeToPNG(*original);
     std::string error;
-    auto decoded = Texture2D::Decode(png, 8192, error);
+    auto decoded = ImageConversion::Decode(png, 8192, error);
     ASSERT_TRUE(decoded) << error;
     EXPECT_EQ(decoded->width(), 7);
     EXPECT_EQ(decoded->height(), 5);
@@ -46,20 +47,20 @@ TEST(Pictures, PngEncodesAndDecodesToTheSamePixels) {
 
 TEST(Pictures, JpegDecodesAndDamagedOrHugePicturesAreRefused) {
     std::string error;
-    auto jpeg = Texture2D::Decode(Jpeg(16, 9), 8192, error);
+    auto jpeg = ImageConversion::Decode(Jpeg(16, 9), 8192, error);
     ASSERT_TRUE(jpeg) << error;
     EXPECT_EQ(jpeg->width(), 16);
     EXPECT_EQ(jpeg->height(), 9);
 
-    std::vector<uint8_t> png = Gradient(20, 20)->EncodeToPNG();
+    std::vector<uint8_t> png = ImageConversion::EncodeToPNG(*Gradient(20, 20));
     std::vector<uint8_t> cut(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
     const std::vector<std::vector<uint8_t>> bad = {{}, {1, 2, 3}, cut};
     for (const auto& bytes : bad) {
         error.clear();
-        EXPECT_FALSE(Texture2D::Decode(bytes, 8192, error));
+        EXPECT_FALSE(ImageConversion::Decode(bytes, 8192, error));
         EXPECT_FALSE(error.empty());
     }
-    EXPECT_FALSE(Texture2D::Decode(png, 10, error));  // 20 x 20 is over a limit of 10
+    EXPECT_FALSE(ImageConversion::Decode(png, 10, error));  // 20 x 20 is over a limit of 10
 }
 
 TEST(Pictures, ASpriteCoversTheWholeTextureWithItsPivot) {
