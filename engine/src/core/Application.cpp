@@ -1,5 +1,8 @@
 #include "engine/core/Application.h"
 
+#include <cassert>
+
+#include "CoreServices.h"
 #include "World.h"
 #include "engine/core/DisplayText.h"
 #include "engine/core/Log.h"
@@ -8,43 +11,73 @@ namespace engine {
 
 int Application::targetFrameRate = -1;
 
+namespace {
+
+// What one engine's application has been asked and told.
+struct ApplicationState {
+    std::vector<std::string> openedUrls;
+    bool quitRequested = false;
+    bool focused = true;
+    Event<> lowMemory;
+    int unloadCount = 0;
+    int gcCount = 0;
+};
+
+ApplicationState* Find() {
+    return Engine::HasCurrent() ? Engine::Current().services().Find<ApplicationState>() : nullptr;
+}
+
+ApplicationState& Get() {
+    ApplicationState* s = Find();
+    assert(s && "no engine is running");
+    return *s;
+}
+
+}  // namespace
+
+void detail::AddApplicationState(Services& services) {
+    services.Emplace<ApplicationState>();
+}
+
 void Application::OpenURL(const std::string& url) {
     Log::Info("Opening URL " + UrlForDisplay(url));
-    World::Get().openedUrls.push_back(url);
+    Get().openedUrls.push_back(url);
 }
 
 const std::vector<std::string>& Application::openedUrls() {
-    return World::Get().openedUrls;
+    return Get().openedUrls;
 }
 
 void Application::Quit() {
-    World::Get().quitRequested = true;
+    Get().quitRequested = true;
 }
 bool Application::isQuitting() {
-    return World::current && World::current->quitRequested;
+    const ApplicationState* s = Find();
+    return s && s->quitRequested;
 }
 
 bool Application::isFocused() {
-    return World::current && World::current->focused;
+    const ApplicationState* s = Find();
+    return s && s->focused;
 }
 void Application::SimulateFocus(bool focused) {
-    World& w = World::Get();
-    if (w.focused == focused) return;
-    w.focused = focused;
-    w.RunFocusHooks(focused);
+    ApplicationState& s = Get();
+    if (s.focused == focused) return;
+    s.focused = focused;
+    World::Get().lifecycle().RunFocusHooks(focused);
 }
 
 const std::string& Application::persistentDataPath() {
-    return World::Get().dataRoot;
+    return Engine::Current().options().dataRoot;
 }
 
 std::string Application::temporaryCachePath() {
-    const std::string& root = World::Get().dataRoot;
+    const std::string& root = Engine::Current().options().dataRoot;
     return root.empty() ? std::string("/tmp") : root + "/tmp";
 }
 
 Event<>& Application::lowMemory() {
-    return World::Get().lowMemory;
+    return Get().lowMemory;
 }
 
 const char* Application::platform() {
@@ -52,8 +85,7 @@ const char* Application::platform() {
 }
 
 std::shared_ptr<Resources::AsyncOperation> Resources::UnloadUnusedAssets() {
-    World& w = World::Get();
-    ++w.unloadCount;
+    ++Get().unloadCount;
     // Nothing in the engine holds unreferenced assets past their owners yet, so the work is
     // done at once; callers still see it complete asynchronously.
     auto op = std::make_shared<AsyncOperation>();
@@ -62,14 +94,16 @@ std::shared_ptr<Resources::AsyncOperation> Resources::UnloadUnusedAssets() {
 }
 
 int Resources::unloadCount() {
-    return World::current ? World::current->unloadCount : 0;
+    const ApplicationState* s = Find();
+    return s ? s->unloadCount : 0;
 }
 
 void GC::Collect() {
-    ++World::Get().gcCount;
+    ++Get().gcCount;
 }
 int GC::collectCount() {
-    return World::current ? World::current->gcCount : 0;
+    const ApplicationState* s = Find();
+    return s ? s->gcCount : 0;
 }
 
 }  // namespace engine

@@ -18,44 +18,47 @@ Transform* Component::transform() const {
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
-    if (World::current && gameObject_) World::current->Refresh(this);
+    if (World::current && gameObject_) World::current->lifecycle().Refresh(this);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-    return World::Get().StartRoutine(this, std::move(routine));
+    return World::Get().routines().Start(this, std::move(routine));
 }
 
 void Component::StopRoutine(const RoutineHandle& handle) {
-    World::Get().StopRoutine(this, handle);
+    World::Get().routines().Stop(this, handle);
 }
 
 void Component::StopAllRoutines() {
-    World::Get().StopRoutinesOf(this);
+    World::Get().routines().StopAllOf(this);
 }
 
 void Component::Invoke(std::string timerName, std::function<void()> fn, double delay) {
-    World::Get().AddTimer(this, std::move(timerName), std::move(fn), delay, 0, false);
+    World& w = World::Get();
+    w.timers().Add(this, std::move(timerName), std::move(fn), w.clock().time(), delay, 0, false);
 }
 
 void Component::InvokeRepeating(std::string timerName, std::function<void()> fn, double delay,
                                 double interval) {
-    World::Get().AddTimer(this, std::move(timerName), std::move(fn), delay, interval, true);
+    World& w = World::Get();
+    w.timers().Add(this, std::move(timerName), std::move(fn), w.clock().time(), delay, interval,
+                   true);
 }
 
 void Component::CancelInvoke(std::string_view timerName) {
-    if (World::current) World::current->CancelTimers(this, timerName, false);
+    if (World::current) World::current->timers().Cancel(this, timerName, false);
 }
 
 void Component::CancelInvoke() {
-    if (World::current) World::current->CancelTimers(this, {}, true);
+    if (World::current) World::current->timers().Cancel(this, {}, true);
 }
 
 bool Component::IsInvoking(std::string_view timerName) const {
-    return World::current && World::current->HasTimer(this, timerName, false);
+    return World::current && World::current->timers().Has(this, timerName, false);
 }
 
 bool Component::IsInvoking() const {
-    return World::current && World::current->HasTimer(this, {}, true);
+    return World::current && World::current->timers().Has(this, {}, true);
 }
 
 }  // namespace engine

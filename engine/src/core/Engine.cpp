@@ -5,6 +5,7 @@
 #include <cassert>
 #include <filesystem>
 
+#include "CoreServices.h"
 #include "World.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -27,12 +28,11 @@ void MakeOwnerOnlyFolder(const std::string& path) {
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     assert(!g_current && "only one engine may run at a time");
     g_current = this;
+    // The device and application state of this engine, services of their own.
+    detail::AddScreenState(services_, options_);
+    detail::AddApplicationState(services_);
     world_ = std::make_unique<World>(options_.frameDelta);
     World::current = world_.get();
-    world_->screenWidth = options_.screenWidth;
-    world_->screenHeight = options_.screenHeight;
-    world_->deviceModel = options_.deviceModel;
-    world_->dataRoot = options_.dataRoot;
 
     // Process-wide device flags start from their device defaults with every engine.
     Screen::autorotateToPortrait = Screen::autorotateToPortraitUpsideDown = true;
@@ -62,11 +62,11 @@ bool Engine::HasCurrent() {
 }
 
 void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
-    world_->sceneBuilders[buildIndex] = World::SceneEntry{std::move(name), std::move(builder)};
+    world_->scenes().AddBuilder(buildIndex, std::move(name), std::move(builder));
 }
 
 void Engine::Start(int buildIndex) {
-    world_->LoadSceneNow(buildIndex);
+    world_->scenes().Load(buildIndex, world_->lifecycle());
 }
 
 void Engine::Step() {
@@ -90,26 +90,23 @@ bool Engine::RunUntil(const std::function<bool()>& pred, int maxFrames) {
 void Engine::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
-    world_->RunQuitHooks();
+    world_->lifecycle().RunQuitHooks();
     // The frame loop ends here: whatever a service still has in flight (a quit hook's request
     // too) is lost; the web requests name theirs.
     services_.NotifyShutdown();
-    world_->DestroyAllNow();
+    world_->DestroyAll();
 }
 
 int Engine::AddFramePump(std::function<void()> pump) {
-    int id = world_->nextPumpId++;
-    world_->pumps.emplace_back(id, std::move(pump));
-    return id;
+    return world_->pumps().Add(std::move(pump));
 }
 
 void Engine::RemoveFramePump(int id) {
-    auto& p = world_->pumps;
-    std::erase_if(p, [id](auto& e) { return e.first == id; });
+    world_->pumps().Remove(id);
 }
 
 void Engine::SetFrameDelta(double seconds) {
-    world_->frameDelta = seconds;
+    world_->clock().SetFrameDelta(seconds);
 }
 
 }  // namespace engine

@@ -18,13 +18,13 @@ GameObject::~GameObject() {
 // transform exists, so the transform's attach already sees the final scene.
 GameObject* GameObject::Place(std::unique_ptr<GameObject> g, GameObject* parent) {
     GameObject* raw = g.get();
-    World& w = World::Get();
+    detail::SceneSet& scenes = World::Get().scenes();
     if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(std::move(g));
-        w.SetSceneRecursive(raw, parent->scene_);
+        scenes.SetSceneRecursive(raw, parent->scene_);
     } else {
-        w.AdoptRoot(std::move(g), w.activeScene.get());
+        scenes.AdoptRoot(std::move(g), scenes.active());
     }
     raw->activeInHierarchy_ =
         !raw->isTemplate() && raw->activeSelf_ && (!parent || parent->activeInHierarchy_);
@@ -68,14 +68,14 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component,
     raw->gameObject_ = this;
     raw->type_ = &type;
     components_.push_back(std::move(component));
-    if (!isTemplate()) World::Get().OnComponentAttached(raw);
+    if (!isTemplate()) World::Get().lifecycle().OnComponentAttached(raw);
     return raw;
 }
 
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     activeSelf_ = value;
-    if (!isTemplate()) World::Get().PropagateActive(this);
+    if (!isTemplate()) World::Get().lifecycle().PropagateActive(this);
 }
 
 bool GameObject::SendMessage(std::string_view message, const std::any& arg) {
@@ -89,21 +89,12 @@ bool GameObject::SendMessage(std::string_view message, const std::any& arg) {
 }
 
 void GameObject::DontDestroyOnLoad() {
-    World& w = World::Get();
+    detail::SceneSet& scenes = World::Get().scenes();
     if (parent_) {
         Log::Warning("DontDestroyOnLoad only works for root objects: '" + name + "'");
         return;
     }
-    if (!scene_ || scene_ == w.keptScene.get()) return;
-    auto& roots = scene_->roots_;
-    for (auto it = roots.begin(); it != roots.end(); ++it) {
-        if (it->get() == this) {
-            std::unique_ptr<GameObject> owned = std::move(*it);
-            roots.erase(it);
-            w.AdoptRoot(std::move(owned), w.keptScene.get());
-            return;
-        }
-    }
+    scenes.Keep(this);
 }
 
 namespace {
@@ -134,11 +125,11 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
 }
 
 std::vector<GameObject*> detail::AllActiveRootObjects() {
-    return World::current ? World::current->ActiveRoots() : std::vector<GameObject*>{};
+    return World::current ? World::current->scenes().ActiveRoots() : std::vector<GameObject*>{};
 }
 
 void Destroy(Object* object) {
-    if (object && World::current) World::current->RequestDestroy(object);
+    if (object && World::current) World::current->lifecycle().RequestDestroy(object);
 }
 
 namespace {
@@ -198,14 +189,14 @@ GameObject* CloneTree(const GameObject& src, GameObject* parent, ReferenceMap& m
 }  // namespace
 
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
-    World& w = World::Get();
-    w.BeginDeferral();
+    detail::Lifecycle& lifecycle = World::Get().lifecycle();
+    lifecycle.BeginDeferral();
     ReferenceMap map;
     std::vector<Component*> clones;
     GameObject* copy = CloneTree(original, parent ? parent->gameObject() : nullptr, map, clones);
     for (Component* c : clones)
         c->RemapReferences(map);
-    w.EndDeferral();  // hooks run now, once the whole copy exists
+    lifecycle.EndDeferral();  // hooks run now, once the whole copy exists
     return copy;
 }
 

@@ -19,29 +19,29 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
 }
 
 void SceneManager::LoadScene(int buildIndex) {
-    World& w = World::Get();
-    if (!w.sceneBuilders.count(buildIndex)) {
+    detail::SceneSet& scenes = World::Get().scenes();
+    if (!scenes.HasBuilder(buildIndex)) {
         Log::Error("Scene with build index " + std::to_string(buildIndex) +
                    " couldn't be loaded because it is not in the build");
         return;
     }
-    w.pendingSceneLoad = buildIndex;  // the last request in a frame wins
+    scenes.RequestLoad(buildIndex);  // the last request in a frame wins
 }
 
 Scene* SceneManager::GetActiveScene() {
-    return World::current ? World::current->activeScene.get() : nullptr;
+    return World::current ? World::current->scenes().active() : nullptr;
 }
 
 int SceneManager::sceneCountInBuildSettings() {
-    return World::current ? static_cast<int>(World::current->sceneBuilders.size()) : 0;
+    return World::current ? World::current->scenes().builderCount() : 0;
 }
 
 bool SceneManager::IsLoadPending() {
-    return World::current && World::current->pendingSceneLoad.has_value();
+    return World::current && World::current->scenes().loadPending();
 }
 
 Event<Scene&>& SceneManager::sceneLoaded() {
-    return World::Get().sceneLoaded;
+    return World::Get().scenes().loaded();
 }
 
 }  // namespace engine

@@ -1,9 +1,10 @@
 #include "engine/core/Screen.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 
-#include "World.h"
+#include "CoreServices.h"
 
 namespace engine {
 
@@ -13,35 +14,71 @@ bool Screen::autorotateToLandscapeLeft = true;
 bool Screen::autorotateToLandscapeRight = true;
 int Screen::sleepTimeout = SleepTimeout::SystemSetting;
 
+namespace {
+
+// The screen and device of one engine.
+struct ScreenState {
+    int width = 0;
+    int height = 0;
+    ScreenOrientation orientation = ScreenOrientation::Portrait;
+    DeviceOrientation deviceOrientation = DeviceOrientation::Portrait;
+    std::string model;
+};
+
+ScreenState* Find() {
+    return Engine::HasCurrent() ? Engine::Current().services().Find<ScreenState>() : nullptr;
+}
+
+ScreenState& Get() {
+    ScreenState* s = Find();
+    assert(s && "no engine is running");
+    return *s;
+}
+
+}  // namespace
+
+void detail::AddScreenState(Services& services, const EngineOptions& options) {
+    auto& s = services.Emplace<ScreenState>();
+    s.width = options.screenWidth;
+    s.height = options.screenHeight;
+    s.model = options.deviceModel;
+}
+
 int Screen::width() {
-    return World::current ? World::current->screenWidth : 0;
+    const ScreenState* s = Find();
+    return s ? s->width : 0;
 }
 int Screen::height() {
-    return World::current ? World::current->screenHeight : 0;
+    const ScreenState* s = Find();
+    return s ? s->height : 0;
 }
 ScreenOrientation Screen::orientation() {
-    return World::current ? World::current->screenOrientation : ScreenOrientation::Portrait;
+    const ScreenState* s = Find();
+    return s ? s->orientation : ScreenOrientation::Portrait;
 }
 void Screen::SetOrientation(ScreenOrientation o) {
-    World::Get().screenOrientation = o;
+    Get().orientation = o;
 }
 void Screen::SimulateSize(int w, int h) {
-    World::Get().screenWidth = w;
-    World::Get().screenHeight = h;
+    ScreenState& s = Get();
+    s.width = w;
+    s.height = h;
 }
 
 DeviceOrientation Device::orientation() {
-    return World::current ? World::current->deviceOrientation : DeviceOrientation::Unknown;
+    const ScreenState* s = Find();
+    return s ? s->deviceOrientation : DeviceOrientation::Unknown;
 }
 const std::string& Device::model() {
     static const std::string none;
-    return World::current ? World::current->deviceModel : none;
+    const ScreenState* s = Find();
+    return s ? s->model : none;
 }
 void Device::SimulateOrientation(DeviceOrientation o) {
-    World::Get().deviceOrientation = o;
+    Get().deviceOrientation = o;
 }
 void Device::SimulateModel(std::string m) {
-    World::Get().deviceModel = std::move(m);
+    Get().model = std::move(m);
 }
 
 namespace {

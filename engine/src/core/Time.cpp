@@ -4,31 +4,39 @@
 
 namespace engine {
 
+namespace {
+const detail::FrameClock* Clock() {
+    return World::current ? &World::current->clock() : nullptr;
+}
+}  // namespace
+
 double Time::time() {
-    return World::current ? World::current->time : 0;
+    auto* c = Clock();
+    return c ? c->time() : 0;
 }
 float Time::deltaTime() {
-    if (!World::current) return 0;
-    return World::current->inFixedStep ? World::current->fixedDelta : World::current->deltaTime;
+    auto* c = Clock();
+    return c ? c->deltaTime() : 0;
 }
 float Time::fixedDeltaTime() {
-    return World::current ? World::current->fixedDelta : 0.02f;
+    auto* c = Clock();
+    return c ? c->fixedDelta() : 0.02f;
 }
 double Time::fixedTime() {
-    return World::current ? World::current->fixedTime : 0;
+    auto* c = Clock();
+    return c ? c->fixedTime() : 0;
 }
 uint64_t Time::frameCount() {
-    return World::current ? World::current->frameCount : 0;
+    auto* c = Clock();
+    return c ? c->frameCount() : 0;
 }
 bool Time::inFixedStep() {
-    return World::current && World::current->inFixedStep;
+    auto* c = Clock();
+    return c && c->inFixedStep();
 }
-
 double Time::realtimeSinceStartup() {
-    if (!World::current) return 0;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                         World::current->wallStart)
-        .count();
+    auto* c = Clock();
+    return c ? c->realtimeSinceStart() : 0;
 }
 
 }  // namespace engine

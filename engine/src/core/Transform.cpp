@@ -44,17 +44,17 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Quaternion wr = rotation();
     const Vector3 ws = lossyScale();
 
-    std::unique_ptr<GameObject> owned = World::Detach(g);
+    std::unique_ptr<GameObject> owned = detail::SceneSet::Detach(g);
     if (!owned) return;
     if (np) {
         g->parent_ = np;
         np->children_.push_back(std::move(owned));
-        World::Get().SetSceneRecursive(g, np->scene_);
+        detail::SceneSet::SetSceneRecursive(g, np->scene_);
     } else {
         g->parent_ = nullptr;
-        World& w = World::Get();
-        Scene* target = g->scene_ ? g->scene_ : w.activeScene.get();
-        w.AdoptRoot(std::move(owned), target);
+        detail::SceneSet& scenes = World::Get().scenes();
+        Scene* target = g->scene_ ? g->scene_ : scenes.active();
+        scenes.AdoptRoot(std::move(owned), target);
     }
     if (worldPositionStays) {
         SetPositionAndRotation(wp, wr);
@@ -62,7 +62,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
         localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
     }
-    if (!g->isTemplate()) World::Get().PropagateActive(g);
+    if (!g->isTemplate()) World::Get().lifecycle().PropagateActive(g);
 }
 
 int Transform::childCount() const {

@@ -47,3 +47,42 @@ TEST(ApplicationServices, DeviceStateDefaultsAndSimulation) {
     EXPECT_EQ(parsed, DeviceOrientation::LandscapeLeft);
     EXPECT_FALSE(ParseDeviceOrientation("sideways", parsed));
 }
+
+TEST(ApplicationServices, EachEngineStartsWithItsOwnDeviceAndApplicationState) {
+    {
+        Engine eng(
+            {.dataRoot = "", .screenWidth = 720, .screenHeight = 1280, .deviceModel = "First"});
+        Screen::SimulateSize(100, 200);
+        Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
+        Device::SimulateOrientation(DeviceOrientation::FaceDown);
+        Device::SimulateModel("Changed");
+        Application::OpenURL("https://example.invalid/a");
+        Application::Quit();
+        Application::SimulateFocus(false);
+        Resources::UnloadUnusedAssets();
+        GC::Collect();
+        GC::Collect();
+        EXPECT_EQ(Resources::unloadCount(), 1);
+        EXPECT_EQ(GC::collectCount(), 2);
+    }
+    // Without an engine the reads give their defaults.
+    EXPECT_EQ(Screen::width(), 0);
+    EXPECT_EQ(Device::orientation(), DeviceOrientation::Unknown);
+    EXPECT_EQ(Device::model(), "");
+    EXPECT_FALSE(Application::isQuitting());
+    EXPECT_FALSE(Application::isFocused());
+    EXPECT_EQ(GC::collectCount(), 0);
+
+    Engine eng(
+        {.dataRoot = "", .screenWidth = 1080, .screenHeight = 1920, .deviceModel = "Second"});
+    EXPECT_EQ(Screen::width(), 1080);
+    EXPECT_EQ(Screen::height(), 1920);
+    EXPECT_EQ(Screen::orientation(), ScreenOrientation::Portrait);
+    EXPECT_EQ(Device::orientation(), DeviceOrientation::Portrait);
+    EXPECT_EQ(Device::model(), "Second");
+    EXPECT_TRUE(Application::openedUrls().empty());
+    EXPECT_FALSE(Application::isQuitting());
+    EXPECT_TRUE(Application::isFocused());
+    EXPECT_EQ(Resources::unloadCount(), 0);
+    EXPECT_EQ(GC::collectCount(), 0);
+}

@@ -21,6 +21,14 @@
 
 namespace engine {
 
+namespace detail {
+class HookLists;
+class Lifecycle;
+class RoutineScheduler;
+class SceneSet;
+class TimerQueue;
+}  // namespace detail
+
 class GameObject;
 class Transform;
 class Component;
@@ -107,7 +115,11 @@ class Component : public Object {
     [[nodiscard]] bool IsInvoking() const;
 
   private:
-    friend class World;
+    // The engine's bookkeeping (engine/src/core) keeps its state on the component.
+    friend class detail::HookLists;
+    friend class detail::Lifecycle;
+    friend class detail::RoutineScheduler;
+    friend class detail::TimerQueue;
     friend class GameObject;
 
     GameObject* gameObject_ = nullptr;

@@ -114,7 +114,8 @@ class GameObject final : public Object {
     void DontDestroyOnLoad();
 
   private:
-    friend class World;
+    friend class detail::Lifecycle;
+    friend class detail::SceneSet;
     friend class Transform;
     friend class Scene;
     explicit GameObject(std::string name);

@@ -9,6 +9,7 @@
 namespace engine {
 
 namespace detail {
+class Lifecycle;
 struct LifeToken {
     bool alive = true;
 };
@@ -34,7 +35,7 @@ class Object {
     void MarkDead() { life_->alive = false; }
 
   private:
-    friend class World;
+    friend class detail::Lifecycle;  // destruction marks objects dead
     std::shared_ptr<detail::LifeToken> life_;
     uint64_t instanceId_;
 };

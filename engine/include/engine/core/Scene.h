@@ -12,6 +12,9 @@
 namespace engine {
 
 class GameObject;
+namespace detail {
+class SceneSet;
+}  // namespace detail
 
 class Scene {
   public:
@@ -26,7 +29,7 @@ class Scene {
     [[nodiscard]] size_t rootCount() const { return roots_.size(); }
 
   private:
-    friend class World;
+    friend class detail::SceneSet;
     friend class GameObject;
     friend class Transform;
     std::string name_;
