@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "HostCommon.h"
+#include "HostNames.h"
 #include "Scenario.h"
 #include "backend/BuildSettings.h"
 #include "content/Scenes.h"
@@ -80,7 +81,8 @@ int RunHeadless(const RunOptions& options) {
     MinimumVersionSource::overrideUrl = options.minVersionUrl;
     engine::Engine eng({.dataRoot = dataRoot,
                         .screenWidth = options.screenWidth,
-                        .screenHeight = options.screenHeight});
+                        .screenHeight = options.screenHeight,
+                        .deviceModel = kDeviceModel});
     engine::InstallSettingsStore(eng);
     content::BuildSettings build;
     content::RegisterScenes(eng, build);

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/settings/StoredSettings.h"
 #include "engine/web/WebRequests.h"
+#include "support/AppNames.h"
 #include "support/FakeBackend.h"
 #include "support/WebPump.h"
 
@@ -19,7 +20,8 @@ namespace backendtest {
 class BackendTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        eng = std::make_unique<engine::Engine>();
+        eng = std::make_unique<engine::Engine>(
+            engine::EngineOptions{.dataRoot = "", .deviceModel = testsupport::kDeviceModel});
         auto& settings = velmora::BackendBuildSettings::Current();
         settings.productionApi = server.Url("prod/");
         settings.developmentApi = server.Url("dev/");

@@ -16,11 +16,17 @@
 #include "modules/ExperienceInfo.h"
 #include "modules/InputOutputModule.h"
 #include "modules/ManipulationModules.h"
+#include "support/AppNames.h"
 #include "support/TempDir.h"
 
 using namespace velmora;
 
 namespace {
+
+// The host names its bundle format before it loads a bundle; so does this test program.
+const auto* const kAppFormat =
+    ::testing::AddGlobalTestEnvironment(new testsupport::AppBundleFormat);
+
 std::string SampleDir() {
     const char* src = std::getenv("VELMORA_SOURCE_DIR");
     return std::string(src ? src : ".") + "/demo/experiences/rotating-cube";

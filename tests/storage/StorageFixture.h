@@ -10,6 +10,7 @@
 #include "core/ProcessState.h"
 #include "engine/core/Engine.h"
 #include "engine/settings/StoredSettings.h"
+#include "support/AppNames.h"
 #include "support/TempDir.h"
 
 namespace storagetest {
@@ -26,7 +27,9 @@ class StorageFixture : public ::testing::Test {
     void StartProcess() {
         engine_.reset();
         velmora::ResetProcessState();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.dataRoot = dir_.str()});
+        testsupport::UseAppBundleFormat();
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{
+            .dataRoot = dir_.str(), .deviceModel = testsupport::kDeviceModel});
         engine::InstallSettingsStore(*engine_);
     }
 

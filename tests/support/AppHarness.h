@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/settings/StoredSettings.h"
+#include "support/AppNames.h"
 #include "support/TempDir.h"
 
 namespace testsupport {
@@ -19,8 +20,12 @@ class AppHarness {
                         int screenWidth = 1080, int screenHeight = 1920)
         : build_(std::move(build)) {
         velmora::ResetProcessState();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{
-            .dataRoot = dir_.str(), .screenWidth = screenWidth, .screenHeight = screenHeight});
+        UseAppBundleFormat();
+        engine_ =
+            std::make_unique<engine::Engine>(engine::EngineOptions{.dataRoot = dir_.str(),
+                                                                   .screenWidth = screenWidth,
+                                                                   .screenHeight = screenHeight,
+                                                                   .deviceModel = kDeviceModel});
         engine::InstallSettingsStore(*engine_);
         velmora::content::RegisterScenes(*engine_, build_);
         if (start) engine_->Start();

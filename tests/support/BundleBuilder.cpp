@@ -8,6 +8,7 @@
 
 #include "engine/assets/ImageConversion.h"
 #include "engine/graphics/Texture2D.h"
+#include "support/AppNames.h"
 
 namespace testsupport {
 
@@ -159,7 +160,7 @@ BundleBuilder& BundleBuilder::NoManifest() {
 
 engine::serialize::Json BundleBuilder::manifest() const {
     if (!manifest_.is_null()) return manifest_;
-    return {{"format", "zorv"}, {"version", 1}, {"assets", assets_}};
+    return {{"format", kBundleFormat}, {"version", 1}, {"assets", assets_}};
 }
 
 Bytes BundleBuilder::Build() const {

@@ -16,6 +16,7 @@
 #include "engine/graphics/Texture2D.h"
 #include "engine/media/AnimatorController.h"
 #include "engine/media/AudioClip.h"
+#include "support/AppNames.h"
 #include "support/BundleBuilder.h"
 #include "support/TempDir.h"
 
@@ -25,6 +26,10 @@ using testsupport::BundleBuilder;
 using testsupport::Bytes;
 
 namespace {
+
+// The host names its bundle format before it loads a bundle; so does this test program.
+const auto* const kAppFormat =
+    ::testing::AddGlobalTestEnvironment(new testsupport::AppBundleFormat);
 
 struct Card {
     virtual ~Card() = default;
@@ -513,4 +518,31 @@ TEST(AssetBundle, FailureIsOneLogLineAndNoFileIsWritten) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "inner"),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+TEST(AssetBundle, TheFormatNameIsTheHosts) {
+    auto bundle = [](const std::string& format) {
+        return BundleBuilder()
+            .Manifest({{"format", format}, {"version", 1}, {"assets", Json::array()}})
+            .Build();
+    };
+    struct Case {
+        std::string named;   // what the host named
+        std::string format;  // what the manifest carries
+        std::string error;   // empty: loads
+    };
+    const Case cases[] = {
+        {"other", "other", ""},
+        {"other", "zorv", "manifest.json: format: must be \"other\""},
+        {"", "zorv", "manifest.json: format: no bundle format is named to read"},
+        {"", "", "manifest.json: format: no bundle format is named to read"},
+    };
+    for (const Case& c : cases) {
+        AssetBundle::SetFormatName(c.named);
+        std::string error;
+        auto loaded = AssetBundle::TryLoadFromMemory(bundle(c.format), error);
+        EXPECT_EQ(loaded != nullptr, c.error.empty()) << c.named << " / " << c.format;
+        EXPECT_EQ(error, c.error) << c.named << " / " << c.format;
+    }
+    testsupport::UseAppBundleFormat();
 }

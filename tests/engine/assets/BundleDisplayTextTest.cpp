@@ -4,6 +4,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "support/AppNames.h"
 #include "support/BundleBuilder.h"
 #include "support/PrintedLog.h"
 #include "support/TempDir.h"
@@ -13,6 +14,10 @@ using testsupport::AnyLineStartsWith;
 using testsupport::PrintedLines;
 
 namespace {
+
+// The host names its bundle format before it loads a bundle; so does this test program.
+const auto* const kAppFormat =
+    ::testing::AddGlobalTestEnvironment(new testsupport::AppBundleFormat);
 
 TEST(Log, ABundlePathCannotForgeALogLineOrAnErrorText) {
     testsupport::TempDir dir;

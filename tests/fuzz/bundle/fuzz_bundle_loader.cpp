@@ -48,6 +48,8 @@ std::vector<std::uint8_t> ZipEntries(const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = [] {
+        // What the host does before it loads a bundle: name the app's format.
+        engine::AssetBundle::SetFormatName("zorv");
         velmora::RegisterModuleTypes();
         engine::RegisterEngineComponents();
         return true;

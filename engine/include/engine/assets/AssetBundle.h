@@ -1,7 +1,8 @@
 #pragma once
-// Content bundles (".zorv"): a ZIP archive with manifest.json naming each asset's name, type
-// and path (docs/zorv-format.md). Loading reads and checks every asset before the bundle is
-// handed out, so a damaged or hostile file yields no bundle and a log line, never a crash.
+// Content bundles: a ZIP archive with manifest.json naming the format, and each asset's name,
+// type and path (docs/zorv-format.md). The format's name is the host's (SetFormatName). Loading
+// reads and checks every asset before the bundle is handed out, so a damaged or hostile file
+// yields no bundle and a log line, never a crash.
 //
 //   auto request = AssetBundle::LoadFromFileAsync(path);   // pumped once a frame
 //   co_await request;                                       // inside a Routine
@@ -77,6 +78,11 @@ class AssetBundle {
     // destroyed as well (data released, Refs read null, templates freed) even where others
     // still hold it; without, holders keep what they took.
     void Unload(bool unloadAllLoadedObjects);
+
+    // The name a manifest's "format" must hold, named by the host before it loads a bundle; the
+    // engine has none of its own. While none is named every bundle is refused.
+    static void SetFormatName(std::string name);
+    [[nodiscard]] static const std::string& formatName();
 
     // Why an archive path is unsafe ("escapes the bundle", ...), or empty when it is sound:
     // relative, "/"-separated, no "." or ".." folders, no drive, no control characters.

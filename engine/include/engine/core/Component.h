@@ -143,7 +143,7 @@ namespace detail {
 // A hook counts as overridden when T's member differs from Component's. When the name is
 // overloaded in T (a class-level operation that shares a hook's name), it cannot be told
 // apart and counts as overridden, which only costs that type a dispatch.
-#define VELMORA_HOOK_BIT(hook, bit)                                                         \
+#define ENGINE_HOOK_BIT(hook, bit)                                                          \
     if constexpr (!requires { &T::hook; }) {                                                \
         m |= bit;                                                                           \
     } else if constexpr (!std::is_same_v<decltype(&T::hook), decltype(&Component::hook)>) { \
@@ -153,17 +153,17 @@ namespace detail {
 template <class T>
 constexpr uint32_t HookMaskOf() {
     uint32_t m = 0;
-    VELMORA_HOOK_BIT(Awake, kHookAwake)
-    VELMORA_HOOK_BIT(OnEnable, kHookOnEnable)
-    VELMORA_HOOK_BIT(Start, kHookStart)
-    VELMORA_HOOK_BIT(Update, kHookUpdate)
-    VELMORA_HOOK_BIT(LateUpdate, kHookLateUpdate)
-    VELMORA_HOOK_BIT(FixedUpdate, kHookFixedUpdate)
-    VELMORA_HOOK_BIT(OnDisable, kHookOnDisable)
-    VELMORA_HOOK_BIT(OnDestroy, kHookOnDestroy)
+    ENGINE_HOOK_BIT(Awake, kHookAwake)
+    ENGINE_HOOK_BIT(OnEnable, kHookOnEnable)
+    ENGINE_HOOK_BIT(Start, kHookStart)
+    ENGINE_HOOK_BIT(Update, kHookUpdate)
+    ENGINE_HOOK_BIT(LateUpdate, kHookLateUpdate)
+    ENGINE_HOOK_BIT(FixedUpdate, kHookFixedUpdate)
+    ENGINE_HOOK_BIT(OnDisable, kHookOnDisable)
+    ENGINE_HOOK_BIT(OnDestroy, kHookOnDestroy)
     return m;
 }
-#undef VELMORA_HOOK_BIT
+#undef ENGINE_HOOK_BIT
 
 template <class T>
 std::unique_ptr<Component> CloneAs(const Component& c) {

@@ -23,7 +23,7 @@ struct EngineOptions {
     int screenWidth = 1080;
     int screenHeight = 1920;
     double frameDelta = 1.0 / 60.0;  // simulated seconds per frame
-    std::string deviceModel = "Velmora Desktop";
+    std::string deviceModel = {};    // the host names its device (Device::model)
 };
 
 class Engine {

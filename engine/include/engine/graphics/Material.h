@@ -21,7 +21,7 @@ class Material : public Asset {
     Material() = default;
     explicit Material(std::string shaderName) : shader(std::move(shaderName)) {}
 
-    std::string shader;  // e.g. "Standard", "Velmora/Portal"
+    std::string shader;  // e.g. "Standard"
     std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> textures;
     std::map<std::string, float, std::less<>> floats;
     std::map<std::string, Color, std::less<>> colors;
