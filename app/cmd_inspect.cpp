@@ -5,7 +5,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/DisplayText.h"
 #include "modules/BundleTools.h"
-#include "modules/ExperienceInfo.h"
+#include "modules/Registry.h"
 
 namespace velmora::cli {
 namespace {

@@ -1,11 +1,11 @@
-# Fuzzing the content-bundle loader (included from tests/fuzz/CMakeLists.txt).
+# The libFuzzer targets over the engine and the app layer (included from tests/fuzz/CMakeLists.txt).
 #
-# - fuzz_bundle_replay: the target with a plain driver, built by the project's compiler; ctest
-#   runs the seeds and the kept regression inputs once each.
-# - fuzz_bundle_loader: the same target with libFuzzer, built by clang in a build of its own
-#   (tests/fuzz/bundle/CMakeLists.txt, with the engine instrumented); ctest gives it a few
-#   seconds. Longer runs:
-#   build/fuzz-bundle-clang/fuzz_bundle_loader -max_total_time=600 CORPUS tests/fuzz/bundle/seeds
+# - fuzz_bundle_replay: the bundle loader's target with a plain driver, built by the project's
+#   compiler; ctest runs the seeds and the kept regression inputs once each.
+# - fuzz_bundle_loader, fuzz_storage_files: the bundle loader's and the storage files' targets
+#   with libFuzzer, built by clang in a build of its own (tests/fuzz/bundle/CMakeLists.txt, with
+#   the libraries instrumented); ctest gives each a few seconds. Long campaigns:
+#   tests/fuzz/README.md.
 set(bundle_fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz/bundle)
 add_executable(fuzz_bundle_replay ${bundle_fuzz}/fuzz_bundle_loader.cpp
                ${bundle_fuzz}/ReplayBundles.cpp)
@@ -28,5 +28,10 @@ if(have_libfuzzer AND VELMORA_CLANG)
     BUILD_ALWAYS ON)
   add_test(NAME fuzz.bundle.libfuzzer
            COMMAND bash ${bundle_fuzz}/smoke.sh ${bundle_fuzz_build}/fuzz_bundle_loader
-                   ${bundle_fuzz} ${CMAKE_BINARY_DIR}/fuzz-bundle-artifacts 5)
+                   ${CMAKE_BINARY_DIR}/fuzz-bundle-artifacts 5 -max_len=65536
+                   ${bundle_fuzz}/seeds ${bundle_fuzz}/regressions)
+  add_test(NAME fuzz.storage.libfuzzer
+           COMMAND bash ${bundle_fuzz}/smoke.sh ${bundle_fuzz_build}/fuzz_storage_files
+                   ${CMAKE_BINARY_DIR}/fuzz-storage-artifacts 5
+                   ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/storage)
 endif()

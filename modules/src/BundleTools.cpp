@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/serialize/Serialize.h"
 #include "modules/ExperienceInfo.h"
+#include "modules/Registry.h"
 
 namespace velmora {
 

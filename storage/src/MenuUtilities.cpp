@@ -16,6 +16,7 @@ void MenuUtilities::GetImageAsset(const std::string& url, ImageCallback callback
 
 engine::Routine MenuUtilities::GetImageAssetRoutine(std::string url, ImageCallback callback) {
     auto request = std::make_shared<engine::WebRequest>(url);
+    request->SetMaxResponseBytes(kPictureAnswerLimit);
     request->Send();
     co_await request;
     std::shared_ptr<engine::Texture2D> picture;
@@ -39,6 +40,7 @@ void MenuUtilities::GetGenericAsset(const std::string& url, BytesCallback callba
 
 engine::Routine MenuUtilities::GetGenericAssetRoutine(std::string url, BytesCallback callback) {
     auto request = std::make_shared<engine::WebRequest>(url);
+    request->SetMaxResponseBytes(kAssetAnswerLimit);
     request->Send();
     co_await request;
     std::optional<std::string> body;

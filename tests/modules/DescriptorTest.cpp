@@ -2,15 +2,18 @@
 
 #include "engine/serialize/Serialize.h"
 #include "modules/ExperienceInfo.h"
-#include "modules/InputOutputModule.h"
-#include "modules/LearningStepsModule.h"
-#include "modules/ManipulationModules.h"
-#include "modules/MediaModules.h"
-#include "modules/PortalModule.h"
-#include "modules/QuizModule.h"
-#include "modules/SceneSettingsModules.h"
-#include "modules/TrackingModules.h"
-#include "modules/VitrixCarouselModule.h"
+#include "modules/camera_settings/CameraSettingsModule.h"
+#include "modules/carousel/VitrixCarouselModule.h"
+#include "modules/environment_lighting/EnvironmentLightingModule.h"
+#include "modules/follow_target/FollowTargetModule.h"
+#include "modules/interaction/InputOutputModule.h"
+#include "modules/learning_steps/LearningStepsModule.h"
+#include "modules/look_at/LookAtModule.h"
+#include "modules/pinch_to_zoom/PinchToZoomModule.h"
+#include "modules/quality_settings/QualitySettingsARModule.h"
+#include "modules/transform_manipulator/TransformManipulatorModule.h"
+#include "modules/ui/UIModule.h"
+#include "modules/video/VideoModule.h"
 
 using namespace velmora;
 namespace s = engine::serialize;

@@ -6,10 +6,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/Camera.h"
-#include "modules/ManipulationModules.h"
 #include "modules/ModuleActor.h"
 #include "modules/ModuleHost.h"
-#include "modules/Output.h"
+#include "modules/interaction/Output.h"
+#include "modules/rotator/RotatorModule.h"
 
 using namespace velmora;
 using engine::GameObject;

@@ -14,8 +14,8 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "modules/BundleTools.h"
 #include "modules/ExperienceInfo.h"
-#include "modules/InputOutputModule.h"
-#include "modules/ManipulationModules.h"
+#include "modules/interaction/InputOutputModule.h"
+#include "modules/rotator/RotatorModule.h"
 #include "support/AppNames.h"
 #include "support/TempDir.h"
 

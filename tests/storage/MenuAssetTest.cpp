@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "storage/CacheManager.h"
 #include "support/AppHarness.h"
+#include "support/BundleBuilder.h"
 #include "support/FakeBackend.h"
 #include "support/WebPump.h"
 
@@ -154,6 +155,25 @@ TEST_F(MenuAssetTest, ADamagedCachedPictureIsDeletedAndFetchedAgain) {
     record.Load(image);
     ASSERT_TRUE(testsupport::StepUntil(app.eng(), [&] { return image->activeSprite(); }));
     EXPECT_EQ(server.RequestsTo("/img/bad.png").size(), 1u);
+}
+
+TEST_F(MenuAssetTest, APictureTooLargeToDecodeIsRefusedFromTheHeader) {
+    // 8192 x 8192 compresses to a few kilobytes and would take 256 MiB decoded.
+    const auto huge = testsupport::BlackPngBytes(8192, 8192);
+    server.Serve("img/huge.png", PngResponse(std::string(huge.begin(), huge.end())));
+    WritePicture("cached-huge", std::string(huge.begin(), huge.end()));
+    engine::LogCapture log;
+    for (const char* id : {"huge", "cached-huge"}) {
+        engine::Image* image = NewImage();
+        MenuAsset record{id == std::string("huge") ? server.Url("img/huge.png") : "", id, ""};
+        record.Load(image);
+        app.eng().RunFrames(2);
+        ASSERT_TRUE(testsupport::StepUntil(app.eng(), [&] {
+            return log.ContainsSubstring("268435456 bytes decoded, beyond the limit");
+        })) << id;
+        EXPECT_EQ(image->activeSprite(), nullptr) << id;
+        log.Clear();
+    }
 }
 
 TEST_F(MenuAssetTest, StagingDestroysThePicturesInMemory) {

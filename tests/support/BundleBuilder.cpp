@@ -1,7 +1,9 @@
 #include "support/BundleBuilder.h"
 
 #include <stb/stb_image_write.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -125,6 +127,148 @@ Bytes GlbTriangle() {
     for (std::uint8_t c : bin)
         b.push_back(c);
     return b;
+}
+
+Bytes GlbOf(const Json& json, Bytes bin) {
+    while (bin.size() % 4)
+        bin.push_back(0);
+    std::string text = json.dump();
+    while (text.size() % 4)
+        text.push_back(' ');
+    Bytes b;
+    Tag(b, "glTF");
+    Le32(b, 2);
+    Le32(b, static_cast<std::uint32_t>(12 + 8 + text.size() + 8 + bin.size()));
+    Le32(b, static_cast<std::uint32_t>(text.size()));
+    Tag(b, "JSON");
+    b.insert(b.end(), text.begin(), text.end());
+    Le32(b, static_cast<std::uint32_t>(bin.size()));
+    Tag(b, "BIN");
+    b.insert(b.end(), bin.begin(), bin.end());
+    return b;
+}
+
+namespace {
+
+void Be32(Bytes& b, std::uint32_t v) {
+    for (int i = 3; i >= 0; --i)
+        b.push_back((v >> (8 * i)) & 0xFF);
+}
+
+void PngChunk(Bytes& png, const char* type, const Bytes& data) {
+    Be32(png, static_cast<std::uint32_t>(data.size()));
+    Bytes body;
+    Tag(body, type);
+    body.insert(body.end(), data.begin(), data.end());
+    png.insert(png.end(), body.begin(), body.end());
+    Be32(png, static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+}
+
+// Deflates `count` zero bytes (raw when `raw`, zlib-wrapped otherwise) from a small buffer.
+Bytes DeflateZeros(std::uint64_t count, bool raw) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, raw ? -15 : 15, 9, Z_RLE) != Z_OK)
+        throw std::runtime_error("deflateInit2");
+    const Bytes zeros(1u << 20, 0);
+    Bytes out, piece(1u << 16);
+    std::uint64_t left = count;
+    int flush = Z_NO_FLUSH;
+    do {
+        std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(left, zeros.size()));
+        left -= take;
+        flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        z.next_in = const_cast<Bytef*>(zeros.data());
+        z.avail_in = static_cast<uInt>(take);
+        do {
+            z.next_out = piece.data();
+            z.avail_out = static_cast<uInt>(piece.size());
+            deflate(&z, flush);
+            out.insert(out.end(), piece.data(), piece.data() + (piece.size() - z.avail_out));
+        } while (z.avail_out == 0);
+    } while (flush != Z_FINISH);
+    deflateEnd(&z);
+    return out;
+}
+
+}  // namespace
+
+Bytes BlackPngBytes(std::uint32_t width, std::uint32_t height) {
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    Bytes header;
+    Be32(header, width);
+    Be32(header, height);
+    header.insert(header.end(), {1, 0, 0, 0, 0});  // 1-bit grey, no interlace
+    PngChunk(png, "IHDR", header);
+    // Each row: filter byte 0, then (width + 7) / 8 bytes of zero bits.
+    const std::uint64_t raw = (1 + (static_cast<std::uint64_t>(width) + 7) / 8) * height;
+    PngChunk(png, "IDAT", DeflateZeros(raw, false));
+    PngChunk(png, "IEND", {});
+    return png;
+}
+
+Bytes ZipWithZeros(const std::vector<std::pair<std::string, Bytes>>& stored,
+                   const std::string& bombName, std::uint32_t zeros) {
+    struct Record {
+        std::string name;
+        Bytes data;
+        std::uint16_t method;
+        std::uint32_t crc, size;
+    };
+    std::vector<Record> records;
+    for (const auto& [name, bytes] : stored)
+        records.push_back(
+            {name, bytes, 0,
+             static_cast<std::uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size()))),
+             static_cast<std::uint32_t>(bytes.size())});
+    uLong crc = crc32(0, nullptr, 0);
+    const Bytes piece(1u << 20, 0);
+    for (std::uint64_t left = zeros; left > 0;) {
+        auto take = static_cast<uInt>(std::min<std::uint64_t>(left, piece.size()));
+        crc = crc32(crc, piece.data(), take);
+        left -= take;
+    }
+    records.push_back(
+        {bombName, DeflateZeros(zeros, true), 8, static_cast<std::uint32_t>(crc), zeros});
+    Bytes zip, central;
+    for (const Record& r : records) {
+        const auto offset = static_cast<std::uint32_t>(zip.size());
+        auto common = [&](Bytes& b) {
+            Le16(b, 20);  // version needed
+            Le16(b, 0);   // flags
+            Le16(b, r.method);
+            Le16(b, 0);     // time
+            Le16(b, 0x21);  // date: 1980-01-01
+            Le32(b, r.crc);
+            Le32(b, static_cast<std::uint32_t>(r.data.size()));
+            Le32(b, r.size);
+            Le16(b, static_cast<std::uint16_t>(r.name.size()));
+            Le16(b, 0);  // extra
+        };
+        Le32(zip, 0x04034b50);
+        common(zip);
+        zip.insert(zip.end(), r.name.begin(), r.name.end());
+        zip.insert(zip.end(), r.data.begin(), r.data.end());
+        Le32(central, 0x02014b50);
+        Le16(central, 20);  // made by
+        common(central);
+        Le16(central, 0);  // comment
+        Le16(central, 0);  // disk
+        Le16(central, 0);  // internal attributes
+        Le32(central, 0);  // external attributes
+        Le32(central, offset);
+        central.insert(central.end(), r.name.begin(), r.name.end());
+    }
+    const auto centralAt = static_cast<std::uint32_t>(zip.size());
+    zip.insert(zip.end(), central.begin(), central.end());
+    Le32(zip, 0x06054b50);
+    Le16(zip, 0);
+    Le16(zip, 0);
+    Le16(zip, static_cast<std::uint16_t>(records.size()));
+    Le16(zip, static_cast<std::uint16_t>(records.size()));
+    Le32(zip, static_cast<std::uint32_t>(central.size()));
+    Le32(zip, centralAt);
+    Le16(zip, 0);
+    return zip;
 }
 
 BundleBuilder& BundleBuilder::Asset(const std::string& name, const std::string& type,

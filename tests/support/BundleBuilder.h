@@ -18,6 +18,16 @@ Bytes JpegBytes(int width, int height);
 Bytes WavBytes(int channels, int rate, int frames);
 // One triangle (0,0,0) (1,0,0) (0,1,0) with 16-bit indices.
 Bytes GlbTriangle();
+// A glTF binary of `json` with `bin` as its binary chunk (both padded to four bytes).
+Bytes GlbOf(const engine::serialize::Json& json, Bytes bin);
+// A 1-bit grey PNG of width x height black pixels: tiny on disk, width * height * 4 bytes once
+// decoded to RGBA8.
+Bytes BlackPngBytes(std::uint32_t width, std::uint32_t height);
+
+// An archive of the given stored entries plus `bombName`: `zeros` zero bytes, deflated. The zeros
+// are compressed in pieces, so building a bomb of a gigabyte takes about a megabyte.
+Bytes ZipWithZeros(const std::vector<std::pair<std::string, Bytes>>& stored,
+                   const std::string& bombName, std::uint32_t zeros);
 
 class BundleBuilder {
   public:

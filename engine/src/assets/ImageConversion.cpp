@@ -25,6 +25,13 @@ std::vector<uint8_t> EncodeToPNG(const Texture2D& texture) {
 
 std::shared_ptr<Texture2D> Decode(std::span<const uint8_t> b, int maxDimension,
                                   std::string& error) {
+    MemoryBudget unlimited;
+    return Decode(b, maxDimension, kDefaultMaxDecodedBytes, unlimited, error);
+}
+
+std::shared_ptr<Texture2D> Decode(std::span<const uint8_t> b, int maxDimension,
+                                  std::uint64_t maxDecodedBytes, MemoryBudget& budget,
+                                  std::string& error) {
     static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     bool png = b.size() >= 8 && std::memcmp(b.data(), kPng, 8) == 0;
     bool jpeg = b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
@@ -48,6 +55,16 @@ std::shared_ptr<Texture2D> Decode(std::span<const uint8_t> b, int maxDimension,
                 ", beyond the limit of " + std::to_string(maxDimension);
         return nullptr;
     }
+    const std::uint64_t decoded = static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4;
+    if (decoded > maxDecodedBytes) {
+        error = "picture is " + std::to_string(w) + " x " + std::to_string(h) + ", " +
+                std::to_string(decoded) + " bytes decoded, beyond the limit of " +
+                std::to_string(maxDecodedBytes);
+        return nullptr;
+    }
+    if (!budget.Charge(decoded, "picture of " + std::to_string(w) + " x " + std::to_string(h),
+                       error))
+        return nullptr;
     int lw = 0, lh = 0;
     unsigned char* data = stbi_load_from_memory(b.data(), len, &lw, &lh, &comp, 4);
     if (data && (lw != w || lh != h)) {

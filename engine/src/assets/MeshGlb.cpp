@@ -112,7 +112,9 @@ float F(const std::uint8_t* p) {
 }  // namespace
 
 std::shared_ptr<Mesh> MeshFromGlb(std::span<const std::uint8_t> b, std::uint64_t maxVertices,
-                                  std::string& error) {
+                                  std::string& error, MemoryBudget* budget) {
+    MemoryBudget unlimited;
+    MemoryBudget& spend = budget ? *budget : unlimited;
     // Check the container ourselves so tinygltf only ever sees a well-formed, shallow document.
     if (b.size() < 20 || std::memcmp(b.data(), "glTF", 4) != 0) {
         error = "not a glTF binary file";
@@ -191,6 +193,8 @@ std::shared_ptr<Mesh> MeshFromGlb(std::span<const std::uint8_t> b, std::uint64_t
             error = "mesh has more than " + std::to_string(maxVertices) + " vertices";
             return nullptr;
         }
+        if (!spend.Charge(positions.count, sizeof(Vector3), where + ": vertices", error))
+            return nullptr;
         const auto first = static_cast<std::uint32_t>(mesh->vertices.size());
         // glTF is right-handed; the engine is left-handed: mirror z and flip the winding.
         for (std::size_t i = 0; i < positions.count; ++i) {
@@ -206,6 +210,8 @@ std::shared_ptr<Mesh> MeshFromGlb(std::span<const std::uint8_t> b, std::uint64_t
                 error = where + ": normals: " + (error.empty() ? "wrong count" : error);
                 return nullptr;
             }
+            if (!spend.Charge(normals.count, sizeof(Vector3), where + ": normals", error))
+                return nullptr;
             for (std::size_t i = 0; i < normals.count; ++i) {
                 const std::uint8_t* e = normals.base + i * normals.stride;
                 mesh->normals.push_back({F(e), F(e + 4), -F(e + 8)});
@@ -221,6 +227,8 @@ std::shared_ptr<Mesh> MeshFromGlb(std::span<const std::uint8_t> b, std::uint64_t
                 error = where + ": texture coordinates: " + (error.empty() ? "wrong count" : error);
                 return nullptr;
             }
+            if (!spend.Charge(uvs.count, sizeof(Vector2), where + ": texture coordinates", error))
+                return nullptr;
             // glTF puts v = 0 at the top of the picture; the engine at the bottom.
             for (std::size_t i = 0; i < uvs.count; ++i) {
                 const std::uint8_t* e = uvs.base + i * uvs.stride;
@@ -248,6 +256,9 @@ std::shared_ptr<Mesh> MeshFromGlb(std::span<const std::uint8_t> b, std::uint64_t
                 error = where + ": indices: " + error;
                 return nullptr;
             }
+            // Primitives may share one index accessor, so the file's size bounds none of this.
+            if (!spend.Charge(iv.count, sizeof(std::uint32_t), where + ": indices", error))
+                return nullptr;
             indices.reserve(iv.count);
             for (std::size_t i = 0; i < iv.count; ++i) {
                 const std::uint8_t* e = iv.base + i * iv.stride;
@@ -263,6 +274,9 @@ std::shared_ptr<Mesh> MeshFromGlb(std::span<const std::uint8_t> b, std::uint64_t
                 indices.push_back(first + v);
             }
         } else {
+            if (!spend.Charge(positions.count, sizeof(std::uint32_t), where + ": indices", error))
+                return nullptr;
+            indices.reserve(positions.count);
             for (std::size_t i = 0; i < positions.count; ++i)
                 indices.push_back(first + static_cast<std::uint32_t>(i));
         }

@@ -19,7 +19,8 @@ constexpr std::uint16_t kExtensible = 0xFFFE;
 
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClipFromWav(std::span<const std::uint8_t> b, std::string& error) {
+std::shared_ptr<AudioClip> AudioClipFromWav(std::span<const std::uint8_t> b, std::string& error,
+                                            MemoryBudget* budget) {
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
         std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
         error = "not a WAV file";
@@ -76,7 +77,10 @@ std::shared_ptr<AudioClip> AudioClipFromWav(std::span<const std::uint8_t> b, std
                 std::to_string(rate) + ", block " + std::to_string(blockAlign) + ")";
         return nullptr;
     }
-    const std::size_t count = dataBytes / blockAlign * channels;
+    const std::size_t frames = dataBytes / blockAlign;
+    const std::size_t count = frames * channels;
+    // 8-bit samples take four times their file size once decoded.
+    if (budget && !budget->Charge(count, sizeof(float), "decoded sound", error)) return nullptr;
     std::vector<float> data(count);
     const int width = bits / 8;
     for (std::size_t i = 0; i < count; ++i) {

@@ -1,7 +1,10 @@
 #include "bundle/BundleLoader.h"
 
 #include <algorithm>
+#include <limits>
+#include <new>
 #include <set>
+#include <stdexcept>
 
 #include "bundle/BundleEntry.h"
 #include "bundle/ManifestCheck.h"
@@ -25,7 +28,10 @@ constexpr const char* kManifest = "manifest.json";
 }
 
 BundleLoader::BundleLoader(Source source, std::string label, AssetBundleLimits limits)
-    : source_(std::move(source)), label_(std::move(label)), limits_(limits) {}
+    : source_(std::move(source)),
+      label_(std::move(label)),
+      limits_(limits),
+      budget_(limits.maxLoadBytes) {}
 
 BundleLoader::~BundleLoader() = default;
 
@@ -39,8 +45,11 @@ bool BundleLoader::Fail(std::string reason) {
     error_ = EscapeForDisplay(reason);
     state_ = State::Failed;
     stream_.Close();
+    streaming_ = false;
     zip_.reset();
     bundle_.reset();
+    shared_.clear();
+    std::vector<std::uint8_t>().swap(buffer_);
     return true;
 }
 
@@ -48,23 +57,36 @@ bool BundleLoader::Step(std::chrono::steady_clock::duration budget, std::uint64_
     const auto deadline = std::chrono::steady_clock::now() + budget;
     const std::uint64_t startBytes = doneBytes_;
     do {
-        switch (state_) {
-            case State::Open:
-                if (!DoOpen()) return true;
-                break;
-            case State::Manifest:
-                if (!DoManifest()) return true;
-                break;
-            case State::Assets:
-                if (!DoAssetWork()) return true;
-                break;
-            case State::Done:
-            case State::Failed:
-                return true;
-        }
+        if (!StepOnce()) return true;
     } while (!finished() && std::chrono::steady_clock::now() < deadline &&
              doneBytes_ - startBytes < maxBytes);
     return finished();
+}
+
+bool BundleLoader::StepOnce() {
+    // Every size from the file is charged to the budget before memory is taken, so running out
+    // here means the device itself is short. That is a failed load like any other: no
+    // allocation failure leaves the loader.
+    try {
+        switch (state_) {
+            case State::Open:
+                return DoOpen();
+            case State::Manifest:
+                return DoManifest();
+            case State::Assets:
+                return DoAssetWork();
+            case State::Done:
+            case State::Failed:
+                return false;
+        }
+        return false;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    std::string where = state_ == State::Manifest ? std::string("manifest.json: ") : std::string();
+    if (state_ == State::Assets && next_ < items_.size())
+        where = items_[next_].name + " (" + items_[next_].path + "): ";
+    return !Fail(where + "out of memory");
 }
 
 bool BundleLoader::DoOpen() {
@@ -89,6 +111,7 @@ bool BundleLoader::DoManifest() {
     if (entry->size > limits_.maxJsonBytes) return !Fail("manifest.json is too large");
     std::vector<std::uint8_t> bytes;
     std::string err;
+    if (!budget_.Charge(entry->size, "manifest.json", err)) return !Fail(err);
     if (!zip_->ReadAll(*entry, bytes, err)) return !Fail("manifest.json: " + err);
     serialize::Json manifest;
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -118,7 +141,6 @@ bool BundleLoader::DoManifest() {
             if (a.path == kManifest)
                 return !Fail("manifest.json: assets[" + std::to_string(i) +
                              "].path: the manifest is not an asset");
-            totalBytes_ += item.entry->size;
         }
         items_.push_back(std::move(item));
     }
@@ -126,6 +148,7 @@ bool BundleLoader::DoManifest() {
     // manifest's.
     std::stable_sort(items_.begin(), items_.end(),
                      [](const Item& a, const Item& b) { return a.phase < b.phase; });
+    if (!PlanInflation()) return false;
     bundle_.reset(new AssetBundle());
     bundle_->source_ = label_;
     for (const ManifestAsset& a : assets) {
@@ -133,6 +156,41 @@ bool BundleLoader::DoManifest() {
         bundle_->infos_.push_back({a.name, a.type, a.path, e ? e->size : 0});
     }
     state_ = State::Assets;
+    return true;
+}
+
+bool BundleLoader::PlanInflation() {
+    // The first asset to name an entry inflates it; the entry is kept for the others and freed
+    // after the last. A TextAsset keeps its bytes: it takes the inflated entry when it is the
+    // last user and copies it otherwise. All of that is charged here, before anything is read,
+    // so a small archive whose entry many assets name is refused while it is still small.
+    std::unordered_map<std::uint64_t, std::size_t> lastUser;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        Item& item = items_[i];
+        if (!item.entry) continue;
+        auto [at, fresh] = lastUser.emplace(item.entry->index, i);
+        item.firstUse = fresh;
+        if (!fresh) {
+            items_[at->second].lastUse = false;
+            at->second = i;
+        }
+    }
+    auto add = [](std::uint64_t a, std::uint64_t b) {
+        return b > std::numeric_limits<std::uint64_t>::max() - a
+                   ? std::numeric_limits<std::uint64_t>::max()
+                   : a + b;
+    };
+    std::uint64_t inflated = 0, copies = 0;
+    for (const Item& item : items_) {
+        if (!item.entry) continue;
+        if (item.firstUse) inflated = add(inflated, item.entry->size);
+        if (item.type == "TextAsset" && !item.lastUse) copies = add(copies, item.entry->size);
+    }
+    std::string err;
+    if (!budget_.Charge(inflated, "inflating the assets' entries", err) ||
+        !budget_.Charge(copies, "copying entries that several TextAssets name", err))
+        return !Fail(err);
+    totalBytes_ += inflated;
     return true;
 }
 
@@ -145,11 +203,18 @@ bool BundleLoader::DoAssetWork() {
     const Item& item = items_[next_];
     std::string err;
     if (item.entry) {
+        if (!streaming_ && (item.jsonClass || item.phase > 0) &&
+            item.entry->size > limits_.maxJsonBytes)
+            return !Fail(item.name + " (" + item.path + "): JSON asset is too large");
+        if (!item.firstUse) {
+            // Inflated for an earlier asset; present until its last user is done.
+            std::vector<std::uint8_t>& kept = shared_.at(item.entry->index);
+            if (!Decode(item, kept, item.lastUse)) return false;
+            if (item.lastUse) shared_.erase(item.entry->index);
+            ++next_;
+            return true;
+        }
         if (!streaming_) {
-            if (item.jsonClass || item.phase > 0) {
-                if (item.entry->size > limits_.maxJsonBytes)
-                    return !Fail(item.name + " (" + item.path + "): JSON asset is too large");
-            }
             buffer_.clear();
             buffer_.reserve(static_cast<std::size_t>(item.entry->size));
             if (!stream_.Open(*zip_, *item.entry, err))
@@ -163,10 +228,18 @@ bool BundleLoader::DoAssetWork() {
         if (!stream_.finished()) return true;
         stream_.Close();
         streaming_ = false;
+        if (!item.lastUse) {
+            std::vector<std::uint8_t>& kept = shared_[item.entry->index];
+            kept.swap(buffer_);
+            std::vector<std::uint8_t>().swap(buffer_);
+            if (!Decode(item, kept, false)) return false;
+            ++next_;
+            return true;
+        }
     } else {
         buffer_.clear();
     }
-    if (!Decode(item, buffer_)) return false;
+    if (!Decode(item, buffer_, true)) return false;
     std::vector<std::uint8_t>().swap(buffer_);
     ++next_;
     return true;
@@ -178,7 +251,7 @@ std::shared_ptr<void> BundleLoader::Resolve(std::string_view name, std::type_ind
     return e ? AssetBundle::As(*e, type) : nullptr;
 }
 
-bool BundleLoader::Decode(const Item& item, std::vector<std::uint8_t>& bytes) {
+bool BundleLoader::Decode(const Item& item, std::vector<std::uint8_t>& bytes, bool mayTake) {
     const std::string where = item.name + (item.path.empty() ? "" : " (" + item.path + ")");
     std::string err;
     auto entry = std::make_unique<AssetBundle::Entry>();
@@ -190,21 +263,26 @@ bool BundleLoader::Decode(const Item& item, std::vector<std::uint8_t>& bytes) {
         entry->type = type;
     };
     if (item.type == "Texture2D") {
-        auto tex = ImageConversion::Decode(bytes, limits_.maxTextureDimension, err);
+        auto tex = ImageConversion::Decode(bytes, limits_.maxTextureDimension,
+                                           limits_.maxTextureBytes, budget_, err);
         if (!tex) return !Fail(where + ": " + err);
         keep(tex, typeid(Texture2D));
     } else if (item.type == "Mesh") {
         auto mesh = item.primitive ? Mesh::CreatePrimitive(*item.primitive)
-                                   : MeshFromGlb(bytes, limits_.maxMeshVertices, err);
+                                   : MeshFromGlb(bytes, limits_.maxMeshVertices, err, &budget_);
         if (!mesh) return !Fail(where + ": " + err);
         keep(mesh, typeid(Mesh));
     } else if (item.type == "AudioClip") {
-        auto clip = AudioClipFromWav(bytes, err);
+        auto clip = AudioClipFromWav(bytes, err, &budget_);
         if (!clip) return !Fail(where + ": " + err);
         keep(clip, typeid(AudioClip));
     } else if (item.type == "TextAsset") {
         auto text = std::make_shared<TextAsset>();
-        text->bytes = std::move(bytes);
+        // A copy was charged in PlanInflation.
+        if (mayTake)
+            text->bytes = std::move(bytes);
+        else
+            text->bytes = bytes;
         keep(text, typeid(TextAsset));
     } else {
         if (!DecodeJson(item, bytes)) return false;

@@ -1,7 +1,8 @@
 #pragma once
 // The one code path behind every bundle load: a state machine that opens the archive, checks
 // the manifest, then reads and decodes one asset after another in dependency order. Sync loads
-// step it to the end at once; async loads step it from a frame pump.
+// step it to the end at once; async loads step it from a frame pump. All the memory a load
+// commits to the bundle's data is charged to one budget (AssetBundleLimits::maxLoadBytes).
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -9,10 +10,12 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bundle/ZipReader.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/MemoryBudget.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/serialize/ClassInfo.h"
 
@@ -49,13 +52,19 @@ class BundleLoader {
         const ZipReader::Entry* entry = nullptr;
         const serialize::ClassInfo* jsonClass = nullptr;
         int phase = 0;
+        // Several assets may name one entry: it is inflated for the first and kept until the last.
+        bool firstUse = true;
+        bool lastUse = true;
     };
 
     bool Fail(std::string reason);
+    bool StepOnce();
     bool DoOpen();
     bool DoManifest();
+    bool PlanInflation();
     bool DoAssetWork();
-    bool Decode(const Item& item, std::vector<std::uint8_t>& bytes);
+    // `bytes` may be taken (moved from) only when `mayTake`.
+    bool Decode(const Item& item, std::vector<std::uint8_t>& bytes, bool mayTake);
     bool DecodeJson(const Item& item, std::vector<std::uint8_t>& bytes);
     std::shared_ptr<void> Resolve(std::string_view name, std::type_index type) const;
 
@@ -70,6 +79,8 @@ class BundleLoader {
     ZipReader::EntryStream stream_;
     bool streaming_ = false;
     std::vector<std::uint8_t> buffer_;
+    std::unordered_map<std::uint64_t, std::vector<std::uint8_t>> shared_;  // by entry index
+    MemoryBudget budget_;
     std::uint64_t totalBytes_ = 1;
     std::uint64_t doneBytes_ = 0;
     std::shared_ptr<AssetBundle> bundle_;

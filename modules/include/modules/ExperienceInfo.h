@@ -27,7 +27,8 @@ class ExperienceInfo {
         horizontalAndVertical = 2
     };
 
-    // Defined beside the registrations, so whatever uses the descriptor links them in.
+    // Defined beside the registrations (Registry.cpp), so whatever uses the descriptor links
+    // them in.
     virtual ~ExperienceInfo();
 
     struct TrackableSettings {
@@ -59,9 +60,5 @@ class ExperienceInfo {
 
     static void Fields(engine::serialize::FieldList<ExperienceInfo>& f);
 };
-
-// Registers every descriptor, module and submodule class under its class name for "$type"
-// (idempotent; also done at start-up by this library).
-void RegisterModuleTypes();
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 // Plain GET downloads of pictures and raw bytes, run on the shared routine runner. No backend
 // headers are sent: these URLs point at file storage, not at the API.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,8 +22,13 @@ class MenuUtilities {
     // Receives the body, or nothing after "Error loading asset: {0}".
     using BytesCallback = std::function<void(std::optional<std::string>)>;
 
-    // Largest picture side accepted from a download.
+    // Largest picture side accepted from a download; the decoded pixels are bounded too
+    // (ImageConversion::kDefaultMaxDecodedBytes).
     static constexpr int kMaxPictureDimension = 8192;
+    // The most a picture file or a side asset may hold as downloaded (bytes); the web layer's
+    // setting stays the ceiling.
+    static constexpr std::uint64_t kPictureAnswerLimit = 64ull << 20;
+    static constexpr std::uint64_t kAssetAnswerLimit = 64ull << 20;
 
     static void GetImageAsset(const std::string& url, ImageCallback callback);
     static engine::Routine GetImageAssetRoutine(std::string url, ImageCallback callback);

@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/serialize/Serialize.h"
 #include "modules/ExperienceInfo.h"
+#include "modules/Registry.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::AssetBundleLimits limits;
     limits.maxEntryBytes = 64u << 20;  // keep single runs within the fuzzer's memory limit
     limits.maxTotalBytes = 256u << 20;
+    limits.maxLoadBytes = 256u << 20;
     std::vector<std::uint8_t> zipped;
     if (size > 0 && data[0] != 'P') {
         zipped = ZipEntries(data, size);

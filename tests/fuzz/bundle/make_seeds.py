@@ -23,6 +23,16 @@ def png(w, h):
             chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
+def black_png(w, h):
+    """A 1-bit grey picture: a few kilobytes on disk, w * h * 4 bytes decoded."""
+    def chunk(t, d):
+        return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xFFFFFFFF)
+
+    rows = (b"\x00" + b"\x00" * ((w + 7) // 8)) * h
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 1, 0, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
 def wav(frames):
     data = b"\x00\x01" * frames
     fmt = struct.pack("<HHIIHH", 1, 1, 8000, 16000, 2, 16)
@@ -132,10 +142,11 @@ def hostile():
     """Inputs the loader must refuse without harm, kept beside the fuzzer's own finds."""
     out = os.path.join(HERE, "regressions")
 
-    def zipped(name, files):
+    def zipped(name, files, stored=()):
         with zipfile.ZipFile(os.path.join(out, name), "w") as z:
             for path, data in files.items():
-                z.writestr(zipfile.ZipInfo(path), data, compress_type=zipfile.ZIP_DEFLATED)
+                method = zipfile.ZIP_STORED if path in stored else zipfile.ZIP_DEFLATED
+                z.writestr(zipfile.ZipInfo(path), data, compress_type=method)
 
     def manifest(*assets):
         return json.dumps({"format": "zorv", "version": 1, "assets": list(assets)})
@@ -153,6 +164,18 @@ def hostile():
     zipped("deflate-bomb.zorv", {
         "manifest.json": manifest({"name": "T", "type": "TextAsset", "path": "t"}),
         "t": b"\0" * (80 << 20)})
+    # One deflated entry many assets name: each name once inflated it again (40 x 60 MiB).
+    zipped("shared-entry-bomb.zorv", {
+        "manifest.json": manifest(*({"name": "T%d" % i, "type": "TextAsset", "path": "t"} for i in range(40))),
+        "t": b"\0" * (60 << 20)})
+    # Pictures whose headers promise far more than their files: 256 MiB decoded from 8 KB, and
+    # a 64 MiB picture named 40 times.
+    zipped("oversized-picture.zorv", {
+        "manifest.json": manifest({"name": "P", "type": "Texture2D", "path": "p.png"}),
+        "p.png": black_png(8192, 8192)}, stored={"p.png"})
+    zipped("picture-many-names.zorv", {
+        "manifest.json": manifest(*({"name": "P%d" % i, "type": "Texture2D", "path": "p.png"} for i in range(40))),
+        "p.png": black_png(4096, 4096)}, stored={"p.png"})
     whole = open(os.path.join(HERE, "seeds", "everything.zorv"), "rb").read()
     open(os.path.join(out, "truncated.zorv"), "wb").write(whole[: len(whole) // 2])
     # Central directory claims 2 GB for the first entry.

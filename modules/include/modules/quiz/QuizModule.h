@@ -1,9 +1,11 @@
 #pragma once
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "modules/ExperienceModule.h"
+#include "modules/Registry.h"
 
 namespace engine::serialize {
 template <class T>
@@ -31,5 +33,8 @@ class QuizModule : public ExperienceModule {
     std::vector<std::shared_ptr<QuizQuestionSubmodule>> questions;
     static void Fields(engine::serialize::FieldList<QuizModule>& f);
 };
+
+// The kind's classes besides the module (its question), for the registry.
+std::span<const RegisteredType> QuizParts();
 
 }  // namespace velmora

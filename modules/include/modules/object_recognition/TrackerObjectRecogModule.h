@@ -1,5 +1,5 @@
 #pragma once
-// Object recognition and face tracking modules (the player's loaders skip both).
+// Object recognition (the player's loaders skip it).
 #include <memory>
 #include <string>
 
@@ -19,12 +19,6 @@ class TrackerObjectRecogModule : public ExperienceModule {
     std::string objectTarget;
     bool hideOnTrackingLost = false;
     static void Fields(engine::serialize::FieldList<TrackerObjectRecogModule>& f);
-};
-
-class FaceTrackingModule : public ExperienceModule {
-  public:
-    std::string faceMesh;
-    static void Fields(engine::serialize::FieldList<FaceTrackingModule>& f);
 };
 
 }  // namespace velmora

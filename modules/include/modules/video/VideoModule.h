@@ -1,5 +1,5 @@
 #pragma once
-// Video, live stream and hologram modules.
+// Plays a video on a renderer of the experience.
 #include <memory>
 #include <string>
 
@@ -23,18 +23,6 @@ class VideoModule : public ExperienceModule {
     bool autoPlay = true;
     bool overrideMaterial = true;
     static void Fields(engine::serialize::FieldList<VideoModule>& f);
-};
-
-class LiveStreamModule : public ExperienceModule {
-  public:
-    std::string videoScreenName;
-    static void Fields(engine::serialize::FieldList<LiveStreamModule>& f);
-};
-
-class HologramModule : public ExperienceModule {
-  public:
-    std::string hologramObject;
-    static void Fields(engine::serialize::FieldList<HologramModule>& f);
 };
 
 }  // namespace velmora

@@ -1,9 +1,11 @@
 #pragma once
 // The interaction module: an ordered list of sets, each joining one input to one output.
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "modules/ExperienceModule.h"
+#include "modules/Registry.h"
 #include "modules/interaction/InputSubmodules.h"
 #include "modules/interaction/OutputSubmodules.h"
 
@@ -24,5 +26,8 @@ class InputOutputModule : public ExperienceModule {
     std::vector<IOSet> inputOutputSets;
     static void Fields(engine::serialize::FieldList<InputOutputModule>& f);
 };
+
+// The input and output submodules, for the registry.
+std::span<const RegisteredType> InteractionParts();
 
 }  // namespace velmora
