@@ -9,16 +9,18 @@
 #include "HostCommon.h"
 #include "Scenario.h"
 #include "backend/BuildSettings.h"
+#include "compose/AppNames.h"
 #include "compose/Composition.h"
 #include "content/Scenes.h"
 #include "core/Velm.h"
-#include "engine/Application.h"
-#include "engine/DisplayText.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/ShareSheet.h"
-#include "engine/Time.h"
-#include "engine/WebRequests.h"
+#include "engine/core/Application.h"
+#include "engine/core/DisplayText.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/ShareSheet.h"
+#include "engine/core/Time.h"
+#include "engine/settings/StoredSettings.h"
+#include "engine/web/WebRequests.h"
 #include "menus/MenuDirector.h"
 
 namespace velmora::cli {
@@ -80,7 +82,8 @@ int RunHeadless(const RunOptions& options) {
     MinimumVersionSource::overrideUrl = options.minVersionUrl;
     engine::Engine eng({.dataRoot = dataRoot,
                         .screenWidth = options.screenWidth,
-                        .screenHeight = options.screenHeight});
+                        .screenHeight = options.screenHeight,
+                        .deviceModel = compose::kDeviceModel});
     content::BuildSettings build;
     compose::ComposeApp(eng, build);
     eng.Start();

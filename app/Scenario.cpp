@@ -5,13 +5,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/Application.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/Screen.h"
-#include "engine/Time.h"
 #include "engine/ar/ARSession.h"
 #include "engine/ar/SimulatedARDevice.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "menus/MenuDirector.h"
 
 namespace velmora::cli {

@@ -2,8 +2,8 @@
 #include <iostream>
 
 #include "Commands.h"
-#include "engine/AssetBundle.h"
-#include "engine/DisplayText.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/core/DisplayText.h"
 #include "modules/BundleTools.h"
 #include "modules/Registry.h"
 

@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "Commands.h"
-#include "engine/DisplayText.h"
+#include "engine/core/DisplayText.h"
 #include "modules/BundleTools.h"
 
 namespace velmora::cli {

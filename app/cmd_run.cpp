@@ -5,8 +5,8 @@
 #include "HeadlessRun.h"
 #include "HostCommon.h"
 #include "Scenario.h"
-#include "engine/DisplayText.h"
 #include "engine/ar/Room.h"
+#include "engine/core/DisplayText.h"
 
 namespace velmora::cli {
 namespace {

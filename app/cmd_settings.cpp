@@ -3,7 +3,7 @@
 
 #include "Commands.h"
 #include "HostCommon.h"
-#include "engine/StoredSettings.h"
+#include "engine/settings/StoredSettings.h"
 
 namespace velmora::cli {
 namespace {

@@ -1,6 +1,8 @@
 #include <iostream>
 
 #include "Commands.h"
+#include "compose/AppNames.h"
+#include "engine/assets/AssetBundle.h"
 
 namespace velmora::cli {
 std::vector<std::function<std::unique_ptr<Command>()>>& CommandFactories() {
@@ -10,6 +12,8 @@ std::vector<std::function<std::unique_ptr<Command>()>>& CommandFactories() {
 }  // namespace velmora::cli
 
 int main(int argc, char** argv) {
+    // Every command that reads or writes a bundle reads the app's format.
+    engine::AssetBundle::SetFormatName(velmora::compose::kBundleFormat);
     CLI::App app{"velmora: augmented-reality player"};
     app.require_subcommand(1);
     std::vector<std::pair<CLI::App*, std::unique_ptr<velmora::cli::Command>>> commands;

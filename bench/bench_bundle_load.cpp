@@ -18,9 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/AssetBundle.h"
-#include "engine/TextAsset.h"
-#include "engine/ZipWriter.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/ZipWriter.h"
+#include "engine/core/TextAsset.h"
+#include "support/BundleFormat.h"
 
 namespace {
 
@@ -165,6 +166,7 @@ BENCHMARK(BM_BundleLoadVsBaseline)->UseManualTime()->Iterations(10)->Unit(benchm
 }  // namespace
 
 int main(int argc, char** argv) {
+    testsupport::UseAppBundleFormat();  // as the host does before it loads a bundle
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -21,12 +21,14 @@
 #include <thread>
 #include <vector>
 
-#include "core/ProcessState.h"
-#include "engine/Engine.h"
-#include "engine/WebRequests.h"
+#include "engine/core/Engine.h"
+#include "engine/settings/StoredSettings.h"
+#include "engine/web/WebRequests.h"
+#include "spine/SpineState.h"
 #include "storage/CacheManager.h"
 #include "storage/ExperienceAsset.h"
 #include "storage/SafeFiles.h"
+#include "storage/StorageState.h"
 
 namespace {
 
@@ -163,8 +165,10 @@ void AppDownload(benchmark::State& state, int hz, const std::string& name) {
     const std::string url = Server().Url();
     std::string pattern = (fs::temp_directory_path() / "velmora-bench-XXXXXX").string();
     const fs::path root = ::mkdtemp(pattern.data());
-    velmora::ResetProcessState();
+    velmora::ResetStorageState();
+    velmora::ResetSpineState();
     auto eng = std::make_unique<engine::Engine>(engine::EngineOptions{.dataRoot = root.string()});
+    engine::InstallSettingsStore(*eng);
     const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(1.0 / hz));
     for (auto _ : state) {
@@ -203,7 +207,8 @@ void AppDownload(benchmark::State& state, int hz, const std::string& name) {
         g_growth[name] = std::max(g_growth[name], static_cast<double>(peak - before));
     }
     eng.reset();
-    velmora::ResetProcessState();
+    velmora::ResetStorageState();
+    velmora::ResetSpineState();
     fs::remove_all(root);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FileBytes()));
 }

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/settings/StoredSettings.h"
 #include "storage/CachePool.h"
 #include "storage/SafeFiles.h"
 
@@ -26,6 +27,7 @@ struct Root {
         std::string pattern = (fs::temp_directory_path() / "velmora-bench-XXXXXX").string();
         dir = ::mkdtemp(pattern.data());
         eng = std::make_unique<engine::Engine>(engine::EngineOptions{.dataRoot = dir.string()});
+        engine::InstallSettingsStore(*eng);
         fs::create_directories(dir / "cache/menus/assets");
         for (int i = 0; i < 10000; ++i) {
             files.push_back(

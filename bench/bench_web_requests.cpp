@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "engine/WebRequest.h"
-#include "engine/WebRequests.h"
+#include "engine/web/WebRequest.h"
+#include "engine/web/WebRequests.h"
 #include "support/FakeBackend.h"
 
 namespace {

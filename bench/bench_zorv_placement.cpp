@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
 #include "engine/ar/ARRaycastManager.h"
 #include "engine/ar/ARSession.h"
 #include "engine/ar/SimulatedARDevice.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "zorv/RepeatingRaycasters/ARPlacementRaycaster.h"
 #include "zorv/RepeatingRaycasters/DistanceFilter.h"
 #include "zorv/RepeatingRaycasters/ExcludeHitsOutsideBias.h"

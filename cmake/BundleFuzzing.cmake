@@ -9,7 +9,7 @@
 set(bundle_fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz/bundle)
 add_executable(fuzz_bundle_replay ${bundle_fuzz}/fuzz_bundle_loader.cpp
                ${bundle_fuzz}/ReplayBundles.cpp)
-target_link_libraries(fuzz_bundle_replay PRIVATE velmora_engine velmora_modules)
+target_link_libraries(fuzz_bundle_replay PRIVATE engine_assets velmora_modules)
 add_test(NAME fuzz.bundle.replay
          COMMAND fuzz_bundle_replay ${bundle_fuzz}/seeds ${bundle_fuzz}/regressions)
 

@@ -1,8 +1,8 @@
 #include "backend/ArcClient.h"
 #include "backend/BuildSettings.h"
-#include "engine/DisplayText.h"
-#include "engine/Log.h"
-#include "engine/StoredSettings.h"
+#include "engine/core/DisplayText.h"
+#include "engine/core/Log.h"
+#include "engine/settings/StoredSettings.h"
 #include "spine/SettingsKeys.h"
 #include "spine/StaticRoutine.h"
 

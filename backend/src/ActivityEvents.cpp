@@ -1,9 +1,9 @@
 #include <algorithm>
 
 #include "backend/ArcClient.h"
-#include "engine/DisplayText.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "engine/core/DisplayText.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "spine/StaticRoutine.h"
 
 namespace velmora {

@@ -6,10 +6,10 @@
 #include <random>
 
 #include "backend/BuildSettings.h"
-#include "engine/Application.h"
-#include "engine/Log.h"
-#include "engine/Screen.h"
-#include "engine/StoredSettings.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/settings/StoredSettings.h"
 #include "spine/SettingsKeys.h"
 
 namespace velmora {

@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "backend/JsonRead.h"
-#include "engine/DisplayText.h"
-#include "engine/Log.h"
-#include "engine/WebRequests.h"
+#include "engine/core/DisplayText.h"
+#include "engine/core/Log.h"
 #include "engine/serialize/Serialize.h"
+#include "engine/web/WebRequests.h"
 
 namespace velmora {
 namespace {

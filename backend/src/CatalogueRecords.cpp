@@ -1,6 +1,6 @@
 #include "backend/CatalogueRecords.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace velmora {
 namespace {

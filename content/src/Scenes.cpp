@@ -4,8 +4,8 @@
 
 #include "core/Staging.h"
 #include "core/Velm.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "menus/MenuDirector.h"
 #include "spine/AppManager.h"
 #include "storage/DataKeeper.h"

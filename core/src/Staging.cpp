@@ -1,8 +1,8 @@
 #include "core/Staging.h"
 
-#include "engine/Application.h"
-#include "engine/Log.h"
-#include "engine/StoredSettings.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/settings/StoredSettings.h"
 #include "spine/SettingsKeys.h"
 #include "storage/CacheManager.h"
 

@@ -5,10 +5,11 @@
 #include <fstream>
 
 #include "core/Velm.h"
-#include "engine/Application.h"
-#include "engine/Log.h"
-#include "engine/ShareSheet.h"
-#include "engine/Texture2D.h"
+#include "engine/assets/ImageConversion.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/ShareSheet.h"
+#include "engine/graphics/Texture2D.h"
 #include "spine/MenuPresenter.h"
 
 namespace velmora {
@@ -23,7 +24,7 @@ engine::Routine Velm::ShareScreenshotRoutine() {
     co_await engine::WaitForEndOfFrame{};
 
     auto texture = engine::ScreenCapture::CaptureScreenshotAsTexture();
-    const std::vector<uint8_t> png = texture->EncodeToPNG();
+    const std::vector<uint8_t> png = engine::ImageConversion::EncodeToPNG(*texture);
     const std::string folder = engine::Application::temporaryCachePath();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

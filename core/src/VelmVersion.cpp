@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "core/Velm.h"
-#include "engine/Log.h"
-#include "engine/WebRequest.h"
+#include "engine/core/Log.h"
+#include "engine/web/WebRequest.h"
 #include "spine/MenuPresenter.h"
 
 namespace velmora {

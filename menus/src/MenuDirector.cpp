@@ -3,8 +3,8 @@
 #include <cassert>
 
 #include "core/Velm.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace velmora {
 

@@ -5,9 +5,9 @@
 #include <set>
 #include <sstream>
 
-#include "engine/DisplayText.h"
-#include "engine/GameObject.h"
-#include "engine/ZipWriter.h"
+#include "engine/assets/ZipWriter.h"
+#include "engine/core/DisplayText.h"
+#include "engine/core/GameObject.h"
 #include "engine/serialize/Serialize.h"
 #include "modules/ExperienceInfo.h"
 #include "modules/Registry.h"

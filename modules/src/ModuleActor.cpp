@@ -1,6 +1,6 @@
 #include "modules/ModuleActor.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "modules/ModuleHost.h"
 #include "spine/AppManager.h"
 

@@ -1,7 +1,7 @@
 #include "modules/ModuleHost.h"
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
+#include "engine/graphics/Camera.h"
 
 namespace velmora {
 

@@ -1,7 +1,7 @@
 #include "storage/CacheManager.h"
 
-#include "engine/Log.h"
-#include "engine/Sprite.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Sprite.h"
 #include "spine/SceneDirector.h"
 #include "storage/FileManager.h"
 #include "storage/SafeFiles.h"

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "IndexFile.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "storage/FileManager.h"
 
 namespace velmora {

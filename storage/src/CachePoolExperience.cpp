@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "storage/CachePool.h"
 #include "storage/ExperienceAssetCollection.h"
 #include "storage/FileManager.h"

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/StoredSettings.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/settings/StoredSettings.h"
 #include "spine/SettingsKeys.h"
 #include "storage/FileManager.h"
 #include "storage/SafeFiles.h"

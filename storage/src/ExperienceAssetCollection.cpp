@@ -8,8 +8,9 @@
 #include <system_error>
 
 #include "IndexFile.h"
-#include "engine/Log.h"
-#include "engine/Texture2D.h"
+#include "engine/assets/ImageConversion.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Texture2D.h"
 #include "storage/FileManager.h"
 #include "storage/MenuUtilities.h"
 #include "storage/SafeFiles.h"
@@ -139,7 +140,7 @@ void ExperienceAssetCollection::TargetImageAsset::Load(LoadedCallback callback) 
 void ExperienceAssetCollection::TargetImageAsset::OnImageDownloaded(
     std::shared_ptr<engine::Texture2D> picture) {
     if (!picture) return Report(false);
-    imageBytes = picture->EncodeToPNG();
+    imageBytes = engine::ImageConversion::EncodeToPNG(*picture);
     const std::string path = GetCacheLocation();
     const std::string json = ToJson();
     if (path.empty() || json.empty() || !FileManager::SaveFile(path, json)) return Report(false);
@@ -172,8 +173,8 @@ bool ExperienceAssetCollection::TargetImageAsset::LoadAsset(const std::string& p
         targetWidth = read.targetWidth;
         imageBytes = std::move(read.imageBytes);
         engine::Log::Info("Width from loaded target image: " + FloatText(targetWidth));
-        texture = engine::Texture2D::Decode(std::span<const uint8_t>(imageBytes),
-                                            MenuUtilities::kMaxPictureDimension, problem);
+        texture = engine::ImageConversion::Decode(std::span<const uint8_t>(imageBytes),
+                                                  MenuUtilities::kMaxPictureDimension, problem);
     }
     if (!texture) {
         engine::Log::Warning("Invalid file, deleting");

@@ -2,8 +2,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/AssetBundle.h"
-#include "engine/Log.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/core/Log.h"
 #include "spine/StaticRoutine.h"
 #include "storage/CacheManager.h"
 #include "storage/ExperienceAsset.h"

@@ -6,10 +6,11 @@
 #include <iterator>
 #include <system_error>
 
-#include "engine/Application.h"
-#include "engine/AssetBundle.h"
-#include "engine/Engine.h"
-#include "engine/Texture2D.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/ImageConversion.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/graphics/Texture2D.h"
 
 namespace velmora {
 
@@ -69,7 +70,7 @@ bool FileManager::SaveTextFile(const std::string& path, std::string_view text) {
 }
 
 bool FileManager::SaveImageFile(const std::string& path, const engine::Texture2D& picture) {
-    const std::vector<uint8_t> png = picture.EncodeToPNG();
+    const std::vector<uint8_t> png = engine::ImageConversion::EncodeToPNG(picture);
     if (png.empty()) {
         engine::Log::Error("Could not encode picture for " + path);
         return false;
@@ -84,7 +85,7 @@ std::shared_ptr<engine::Texture2D> FileManager::LoadImageFile(const std::string&
         return nullptr;
     }
     std::string error;
-    auto picture = engine::Texture2D::Decode(*bytes, kMaxPictureDimension, error);
+    auto picture = engine::ImageConversion::Decode(*bytes, kMaxPictureDimension, error);
     if (!picture) engine::Log::Warning("Could not read picture " + path + ": " + error);
     return picture;
 }

@@ -2,7 +2,7 @@
 // Reading and writing the pools' JSON files: a damaged file is one warning and an empty start.
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/serialize/Serialize.h"
 #include "storage/FileManager.h"
 #include "storage/SafeFiles.h"

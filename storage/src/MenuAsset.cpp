@@ -1,9 +1,9 @@
 #include "storage/MenuAsset.h"
 
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/graphics/Texture2D.h"
+#include "engine/ui/Image.h"
 #include "storage/CacheManager.h"
 #include "storage/FileManager.h"
 #include "storage/MenuUtilities.h"

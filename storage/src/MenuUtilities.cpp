@@ -2,9 +2,10 @@
 
 #include <span>
 
-#include "engine/Log.h"
-#include "engine/Texture2D.h"
-#include "engine/WebRequest.h"
+#include "engine/assets/ImageConversion.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Texture2D.h"
+#include "engine/web/WebRequest.h"
 #include "spine/StaticRoutine.h"
 
 namespace velmora {
@@ -24,7 +25,7 @@ engine::Routine MenuUtilities::GetImageAssetRoutine(std::string url, ImageCallba
         error = request->error();
     } else {
         const std::string& body = request->text();
-        picture = engine::Texture2D::Decode(
+        picture = engine::ImageConversion::Decode(
             std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()),
             kMaxPictureDimension, error);
     }

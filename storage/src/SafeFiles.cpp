@@ -11,7 +11,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace velmora::storage {
 

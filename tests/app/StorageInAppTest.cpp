@@ -7,10 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "engine/assets/ImageConversion.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/graphics/Texture2D.h"
 #include "spine/SceneDirector.h"
 #include "storage/CacheManager.h"
 #include "storage/DataKeeper.h"
@@ -39,7 +40,7 @@ int FilesIn(const std::string& folder) {
 
 std::string Png(int w, int h) {
     engine::Texture2D t(w, h);
-    auto bytes = t.EncodeToPNG();
+    auto bytes = engine::ImageConversion::EncodeToPNG(t);
     return std::string(bytes.begin(), bytes.end());
 }
 

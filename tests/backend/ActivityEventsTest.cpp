@@ -1,5 +1,5 @@
 #include "BackendFixture.h"
-#include "engine/Time.h"
+#include "engine/core/Time.h"
 
 using velmora::ArcClient;
 using velmora::Json;

@@ -1,7 +1,7 @@
 #include <regex>
 
 #include "BackendFixture.h"
-#include "engine/Screen.h"
+#include "engine/core/Screen.h"
 
 using engine::StoredSettings;
 using velmora::ArcClient;

@@ -9,10 +9,11 @@
 #include "backend/ArcClient.h"
 #include "backend/BackendState.h"
 #include "backend/BuildSettings.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/StoredSettings.h"
-#include "engine/WebRequests.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/settings/StoredSettings.h"
+#include "engine/web/WebRequests.h"
+#include "support/AppNames.h"
 #include "support/FakeBackend.h"
 #include "support/WebPump.h"
 
@@ -21,7 +22,8 @@ namespace backendtest {
 class BackendTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        eng = std::make_unique<engine::Engine>();
+        eng = std::make_unique<engine::Engine>(
+            engine::EngineOptions{.dataRoot = "", .deviceModel = testsupport::kDeviceModel});
         auto& settings = velmora::BackendBuildSettings::Current();
         settings.productionApi = server.Url("prod/");
         settings.developmentApi = server.Url("dev/");

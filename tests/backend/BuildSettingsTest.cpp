@@ -5,8 +5,8 @@
 #include <map>
 
 #include "backend/BuildSettings.h"
-#include "engine/Log.h"
-#include "engine/WebRequests.h"
+#include "engine/core/Log.h"
+#include "engine/web/WebRequests.h"
 #include "support/TempDir.h"
 
 using velmora::BackendBuildSettings;

@@ -2,7 +2,7 @@
 
 #include "backend/CatalogueRecords.h"
 #include "backend/LegacyRecords.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 using namespace velmora;
 

@@ -11,9 +11,11 @@
 #include <span>
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Texture2D.h"
+#include "engine/assets/ImageConversion.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Texture2D.h"
+#include "engine/settings/StoredSettings.h"
 #include "storage/CachePool.h"
 #include "storage/CacheResponsePool.h"
 #include "storage/DataKeeper.h"
@@ -31,6 +33,7 @@ struct World {
         std::string pattern = (fs::temp_directory_path() / "velmora-fuzz-XXXXXX").string();
         root = ::mkdtemp(pattern.data());
         eng = std::make_unique<engine::Engine>(engine::EngineOptions{.dataRoot = root.string()});
+        engine::InstallSettingsStore(*eng);
         fs::create_directories(root / "cache/experiences/c/assets");
     }
     ~World() {
@@ -87,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::serialize::Json j;
     if (engine::serialize::ParseJson(text, j) && engine::serialize::Read(j, asset)) {
         std::string error;
-        (void)engine::Texture2D::Decode(std::span<const uint8_t>(asset.imageBytes), 8192, error);
+        (void)engine::ImageConversion::Decode(std::span<const uint8_t>(asset.imageBytes), 8192,
+                                              error);
     }
 
     // A catalogue whose items name no existing file (so no load falls back to a download).

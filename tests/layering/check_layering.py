@@ -46,7 +46,7 @@ def closure(targets, name):
 
 
 def owner_of(targets, path):
-    """The target whose folder is the deepest one holding `path`."""
+    """The target whose folder is the deepest one holding `path` (a target may own a file)."""
     best, best_len = None, -1
     for name, t in targets.items():
         for folder in t["folders"]:
@@ -62,6 +62,8 @@ def check_includes(targets):
     files = set()
     for t in targets.values():
         for folder in t["folders"]:
+            if os.path.isfile(folder):
+                files.add(folder)
             for base, _, names in os.walk(folder):
                 files.update(os.path.join(base, n) for n in names if n.endswith(SOURCE_SUFFIXES))
     for path in sorted(files):
@@ -121,13 +123,14 @@ def main(argv):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     targets = read_table(argv[1])
+    page = os.path.abspath(argv[3]) if len(argv) == 4 else None
     os.chdir(argv[2])
     for t in targets.values():
         t["folders"] = [os.path.relpath(d) for d in t["folders"]]
         t["includes"] = [os.path.relpath(d) for d in t["includes"]]
     faults = check_includes(targets)
-    if len(argv) == 4:
-        faults += check_page(targets, argv[3])
+    if page:
+        faults += check_page(targets, page)
     for fault in faults:
         print(fault)
     return 1 if faults else 0

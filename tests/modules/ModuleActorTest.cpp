@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Camera.h"
 #include "modules/ModuleActor.h"
 #include "modules/ModuleHost.h"
 #include "modules/interaction/Output.h"

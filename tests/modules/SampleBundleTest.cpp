@@ -5,22 +5,28 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/AssetBundle.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Material.h"
-#include "engine/MeshFilter.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Transform.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MeshFilter.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "modules/BundleTools.h"
 #include "modules/ExperienceInfo.h"
 #include "modules/interaction/InputOutputModule.h"
 #include "modules/rotator/RotatorModule.h"
+#include "support/BundleFormat.h"
 #include "support/TempDir.h"
 
 using namespace velmora;
 
 namespace {
+
+// The host names its bundle format before it loads a bundle; so does this test program.
+const auto* const kAppFormat =
+    ::testing::AddGlobalTestEnvironment(new testsupport::AppBundleFormat);
+
 std::string SampleDir() {
     const char* src = std::getenv("VELMORA_SOURCE_DIR");
     return std::string(src ? src : ".") + "/demo/experiences/rotating-cube";

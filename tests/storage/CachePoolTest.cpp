@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "StorageFixture.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "storage/CacheManager.h"
 #include "storage/CacheResponsePool.h"
 #include "storage/SafeFiles.h"

@@ -5,9 +5,10 @@
 #include <filesystem>
 
 #include "StorageFixture.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/StoredSettings.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/settings/StoredSettings.h"
+#include "spine/SceneDirector.h"
 #include "spine/SettingsKeys.h"
 
 using engine::StoredSettings;

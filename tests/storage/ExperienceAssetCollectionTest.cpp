@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Log.h"
-#include "engine/Texture2D.h"
+#include "engine/assets/ImageConversion.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Texture2D.h"
 #include "spine/StaticRoutine.h"
 #include "storage/CacheManager.h"
 #include "storage/StorageState.h"
@@ -24,7 +25,7 @@ namespace {
 
 std::string Png(int w, int h) {
     engine::Texture2D t(w, h);
-    auto bytes = t.EncodeToPNG();
+    auto bytes = engine::ImageConversion::EncodeToPNG(t);
     return std::string(bytes.begin(), bytes.end());
 }
 

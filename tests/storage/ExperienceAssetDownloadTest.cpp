@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "spine/AppManager.h"
+#include "spine/SceneDirector.h"
 #include "storage/CacheManager.h"
 #include "storage/ExperienceAsset.h"
 #include "storage/StorageState.h"

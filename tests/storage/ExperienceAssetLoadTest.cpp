@@ -4,15 +4,16 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/AssetBundle.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "modules/BundleTools.h"
 #include "modules/ExperienceInfo.h"
 #include "storage/CacheManager.h"
 #include "storage/ExperienceAsset.h"
 #include "storage/FileManager.h"
 #include "storage/StorageState.h"
+#include "support/BundleFormat.h"
 #include "support/FakeBackend.h"
 #include "support/WebPump.h"
 #include "support/spine/SpineHarness.h"
@@ -22,6 +23,8 @@ using velmora::ExperienceAsset;
 namespace fs = std::filesystem;
 
 namespace {
+
+const auto* const kFormat = ::testing::AddGlobalTestEnvironment(new testsupport::AppBundleFormat);
 
 std::string SampleBundleBytes(const testsupport::TempDir& dir) {
     const char* src = std::getenv("VELMORA_SOURCE_DIR");

@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "StorageFixture.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 using velmora::FileManager;
 namespace fs = std::filesystem;

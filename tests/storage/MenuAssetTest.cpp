@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "engine/assets/ImageConversion.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/graphics/Texture2D.h"
+#include "engine/ui/Image.h"
+#include "spine/SceneDirector.h"
 #include "storage/CacheManager.h"
 #include "storage/StorageState.h"
 #include "support/BundleBuilder.h"
@@ -27,7 +29,7 @@ std::string Png(int w, int h) {
     engine::Texture2D t(w, h);
     for (size_t i = 0; i < t.pixels().size(); ++i)
         t.pixels()[i] = static_cast<uint8_t>(i % 251);
-    auto bytes = t.EncodeToPNG();
+    auto bytes = engine::ImageConversion::EncodeToPNG(t);
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -117,7 +119,7 @@ TEST_F(MenuAssetTest, ADownloadedPictureIsCachedAsPngAndShown) {
     std::string error;
     auto bytes = std::ifstream(Picture("p2"), std::ios::binary);
     std::string png((std::istreambuf_iterator<char>(bytes)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(engine::Texture2D::Decode(
+    EXPECT_TRUE(engine::ImageConversion::Decode(
         std::span(reinterpret_cast<const uint8_t*>(png.data()), png.size()), 100, error));
     EXPECT_EQ(CacheManager::Instance().menuAssetsCachePool.objects.back().path, Picture("p2"));
 }

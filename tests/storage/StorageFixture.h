@@ -7,9 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/settings/StoredSettings.h"
 #include "spine/SpineState.h"
 #include "storage/StorageState.h"
+#include "support/BundleFormat.h"
 #include "support/TempDir.h"
 
 namespace storagetest {
@@ -26,7 +28,10 @@ class StorageFixture : public ::testing::Test {
     void StartProcess() {
         engine_.reset();
         ResetState();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.dataRoot = dir_.str()});
+        testsupport::UseAppBundleFormat();
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{
+            .dataRoot = dir_.str(), .deviceModel = testsupport::kDeviceModel});
+        engine::InstallSettingsStore(*engine_);
     }
 
     static void ResetState() {

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "engine/Texture2D.h"
+#include "engine/assets/ImageConversion.h"
+#include "engine/graphics/Texture2D.h"
+#include "support/AppNames.h"
 
 namespace testsupport {
 
@@ -27,7 +29,7 @@ Bytes PngBytes(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
         px[i + 2] = b;
         px[i + 3] = 255;
     }
-    return tex.EncodeToPNG();
+    return engine::ImageConversion::EncodeToPNG(tex);
 }
 
 Bytes JpegBytes(int w, int h) {
@@ -302,7 +304,7 @@ BundleBuilder& BundleBuilder::NoManifest() {
 
 engine::serialize::Json BundleBuilder::manifest() const {
     if (!manifest_.is_null()) return manifest_;
-    return {{"format", "zorv"}, {"version", 1}, {"assets", assets_}};
+    return {{"format", kBundleFormat}, {"version", 1}, {"assets", assets_}};
 }
 
 Bytes BundleBuilder::Build() const {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ZipWriter.h"
+#include "engine/assets/ZipWriter.h"
 #include "engine/serialize/Serialize.h"
 
 namespace testsupport {

@@ -1,7 +1,7 @@
 #include "support/WebPump.h"
 
-#include "engine/Engine.h"
-#include "engine/WebRequests.h"
+#include "engine/core/Engine.h"
+#include "engine/web/WebRequests.h"
 
 namespace testsupport {
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <functional>
 
-#include "engine/WebRequest.h"
+#include "engine/web/WebRequest.h"
 
 namespace testsupport {
 

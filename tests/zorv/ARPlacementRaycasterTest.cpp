@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Screen.h"
 #include "engine/ar/ARRaycastManager.h"
 #include "engine/ar/ARSession.h"
 #include "engine/ar/SimulatedARDevice.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "support/MathExpect.h"
 #include "zorv/Errors.h"
 #include "zorv/RepeatingRaycasters/ARPlacementRaycaster.h"

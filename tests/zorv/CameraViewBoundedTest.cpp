@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ZorvFixtures.h"
-#include "engine/BoxCollider.h"
-#include "engine/MeshRenderer.h"
-#include "engine/SphereCollider.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "support/MathExpect.h"
 #include "zorv/CameraViewBounded.h"
 #include "zorv/Errors.h"

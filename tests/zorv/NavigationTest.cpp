@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "ZorvFixtures.h"
-#include "engine/Log.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Time.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "support/MathExpect.h"
 #include "zorv/NavigationGuidance/NavigationArrow.h"
 #include "zorv/NavigationGuidance/NavigationMessages.h"

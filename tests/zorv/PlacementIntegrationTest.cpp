@@ -2,13 +2,13 @@
 // with filters, guesser with inspectors and the guidance messages.
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Time.h"
 #include "engine/ar/ARPlaneManager.h"
 #include "engine/ar/ARRaycastManager.h"
 #include "engine/ar/ARSession.h"
 #include "engine/ar/SimulatedARDevice.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "support/MathExpect.h"
 #include "zorv/RepeatingRaycasters/ARPlacementRaycaster.h"
 #include "zorv/RepeatingRaycasters/DistanceFilter.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ZorvFixtures.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "support/MathExpect.h"
 #include "zorv/Errors.h"
 #include "zorv/RepeatingRaycasters/DistanceFilter.h"

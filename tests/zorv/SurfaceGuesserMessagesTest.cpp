@@ -3,8 +3,8 @@
 #include <cmath>
 #include "ZorvFixtures.h"
 
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "zorv/SurfaceGuessing/SurfaceGuesserMessages.h"
 #include "zorv/SurfaceGuessing/SurfaceHeightInspector.h"
 

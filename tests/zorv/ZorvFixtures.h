@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/graphics/Camera.h"
 #include "zorv/RepeatingRaycasters/RepeatingRaycaster.h"
 
 namespace zorvtest {

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/Camera.h"
+#include "engine/graphics/Camera.h"
 #include "zorv/Errors.h"
 #include "zorv/RotationBounds.h"
 #include "zorv/ViewportBounds.h"

@@ -1,7 +1,7 @@
 #include "zorv/CameraViewBounded.h"
 
-#include "engine/Collider.h"
-#include "engine/Renderer.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/physics/Collider.h"
 #include "zorv/Errors.h"
 
 namespace ZORV {

@@ -5,8 +5,11 @@
 #include "backend/AppIdentity.h"
 #include "backend/ArcClient.h"
 #include "backend/BackendState.h"
+#include "compose/AppNames.h"
 #include "core/CoreState.h"
 #include "core/Velm.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/settings/StoredSettings.h"
 #include "spine/SpineState.h"
 #include "storage/StorageState.h"
 
@@ -28,6 +31,8 @@ const ControllerIdentity kControllerIdentity;
 }  // namespace
 
 void ComposeApp(engine::Engine& eng, const content::BuildSettings& build) {
+    engine::AssetBundle::SetFormatName(kBundleFormat);
+    engine::InstallSettingsStore(eng);
     ArcClient::appIdentity = &kControllerIdentity;
     content::RegisterScenes(eng, build);
 }

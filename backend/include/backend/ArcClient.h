@@ -15,9 +15,9 @@
 #include <string_view>
 
 #include "backend/JsonRead.h"
-#include "engine/Routine.h"
-#include "engine/WebRequest.h"
+#include "engine/core/Routine.h"
 #include "engine/serialize/Serialize.h"
+#include "engine/web/WebRequest.h"
 
 namespace velmora {
 

@@ -3,7 +3,7 @@
 // host and reports when it is ready.
 #include <string>
 
-#include "engine/Routine.h"
+#include "engine/core/Routine.h"
 #include "engine/serialize/Serialize.h"
 
 namespace velmora {

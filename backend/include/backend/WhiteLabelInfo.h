@@ -3,7 +3,7 @@
 // skinners apply to buttons, splash and loading screens.
 #include <memory>
 
-#include "engine/Texture2D.h"
+#include "engine/graphics/Texture2D.h"
 #include "engine/math/Color.h"
 
 namespace velmora {

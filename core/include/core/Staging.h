@@ -1,6 +1,6 @@
 #pragma once
 // The staging scene's behaviour: free memory between two application scenes, then continue.
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "spine/SceneDirector.h"
 
 namespace velmora {

@@ -1,9 +1,9 @@
 #include "spine/AppManager.h"
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/Screen.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "spine/MenuPresenter.h"
 #include "spine/SceneDirector.h"
 

@@ -1,8 +1,8 @@
 #include "spine/SceneDirector.h"
 
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/StoredSettings.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/settings/StoredSettings.h"
 #include "spine/SettingsKeys.h"
 
 namespace velmora {

@@ -1,8 +1,8 @@
 #include "engine/ar/ARPlaneManager.h"
 
-#include "engine/GameObject.h"
-#include "engine/Transform.h"
 #include "engine/ar/ARSession.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 
 namespace engine::ar {
 

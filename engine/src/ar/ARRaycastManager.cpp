@@ -1,9 +1,9 @@
 #include "engine/ar/ARRaycastManager.h"
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Transform.h"
 #include "engine/ar/ARSession.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/graphics/Camera.h"
 
 namespace engine::ar {
 

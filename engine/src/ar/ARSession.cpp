@@ -1,10 +1,10 @@
 #include "engine/ar/ARSession.h"
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
 #include "engine/ar/SimulatedARDevice.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 
 namespace engine::ar {
 

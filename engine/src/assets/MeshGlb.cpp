@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/Mesh.h"
+#include "engine/assets/MeshGlb.h"
 #include "engine/serialize/Serialize.h"
 
 namespace engine {
@@ -111,8 +111,8 @@ float F(const std::uint8_t* p) {
 
 }  // namespace
 
-std::shared_ptr<Mesh> Mesh::FromGlb(std::span<const std::uint8_t> b, std::uint64_t maxVertices,
-                                    std::string& error, MemoryBudget* budget) {
+std::shared_ptr<Mesh> MeshFromGlb(std::span<const std::uint8_t> b, std::uint64_t maxVertices,
+                                  std::string& error, MemoryBudget* budget) {
     MemoryBudget unlimited;
     MemoryBudget& spend = budget ? *budget : unlimited;
     // Check the container ourselves so tinygltf only ever sees a well-formed, shallow document.

@@ -1,9 +1,9 @@
-#include "engine/AssetBundle.h"
+#include "engine/assets/AssetBundle.h"
 
 #include "bundle/BundleEntry.h"
 #include "bundle/BundleLoader.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 

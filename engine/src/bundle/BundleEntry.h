@@ -3,9 +3,9 @@
 #include <string>
 #include <typeindex>
 
-#include "engine/Asset.h"
-#include "engine/AssetBundle.h"
-#include "engine/GameObject.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/core/Asset.h"
+#include "engine/core/GameObject.h"
 #include "engine/serialize/ClassInfo.h"
 
 namespace engine {

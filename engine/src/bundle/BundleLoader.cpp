@@ -8,14 +8,17 @@
 
 #include "bundle/BundleEntry.h"
 #include "bundle/ManifestCheck.h"
-#include "engine/AnimatorController.h"
-#include "engine/AudioClip.h"
-#include "engine/DisplayText.h"
-#include "engine/Material.h"
-#include "engine/PostProcessProfile.h"
-#include "engine/TemplateReader.h"
-#include "engine/TextAsset.h"
-#include "engine/Texture2D.h"
+#include "engine/assets/ImageConversion.h"
+#include "engine/assets/MeshGlb.h"
+#include "engine/assets/TemplateReader.h"
+#include "engine/assets/Wav.h"
+#include "engine/core/DisplayText.h"
+#include "engine/core/TextAsset.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/PostProcessProfile.h"
+#include "engine/graphics/Texture2D.h"
+#include "engine/media/AnimatorController.h"
+#include "engine/media/AudioClip.h"
 #include "engine/serialize/Serialize.h"
 
 namespace engine::bundle {
@@ -260,17 +263,17 @@ bool BundleLoader::Decode(const Item& item, std::vector<std::uint8_t>& bytes, bo
         entry->type = type;
     };
     if (item.type == "Texture2D") {
-        auto tex = Texture2D::Decode(bytes, limits_.maxTextureDimension, limits_.maxTextureBytes,
-                                     budget_, err);
+        auto tex = ImageConversion::Decode(bytes, limits_.maxTextureDimension,
+                                           limits_.maxTextureBytes, budget_, err);
         if (!tex) return !Fail(where + ": " + err);
         keep(tex, typeid(Texture2D));
     } else if (item.type == "Mesh") {
         auto mesh = item.primitive ? Mesh::CreatePrimitive(*item.primitive)
-                                   : Mesh::FromGlb(bytes, limits_.maxMeshVertices, err, &budget_);
+                                   : MeshFromGlb(bytes, limits_.maxMeshVertices, err, &budget_);
         if (!mesh) return !Fail(where + ": " + err);
         keep(mesh, typeid(Mesh));
     } else if (item.type == "AudioClip") {
-        auto clip = AudioClip::FromWav(bytes, err, &budget_);
+        auto clip = AudioClipFromWav(bytes, err, &budget_);
         if (!clip) return !Fail(where + ": " + err);
         keep(clip, typeid(AudioClip));
     } else if (item.type == "TextAsset") {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "bundle/ZipReader.h"
-#include "engine/AssetBundle.h"
-#include "engine/MemoryBudget.h"
-#include "engine/Mesh.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/MemoryBudget.h"
+#include "engine/graphics/Mesh.h"
 #include "engine/serialize/ClassInfo.h"
 
 namespace engine::bundle {

@@ -2,10 +2,25 @@
 
 #include <set>
 
-#include "engine/AssetBundle.h"
-#include "engine/TemplateReader.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/TemplateReader.h"
 
 namespace engine {
+
+namespace {
+std::string& FormatName() {
+    static std::string name;
+    return name;
+}
+}  // namespace
+
+void AssetBundle::SetFormatName(std::string name) {
+    FormatName() = std::move(name);
+}
+
+const std::string& AssetBundle::formatName() {
+    return FormatName();
+}
 
 std::string AssetBundle::CheckAssetPath(std::string_view path) {
     if (path.empty()) return "is empty";
@@ -35,9 +50,11 @@ namespace engine::bundle {
 
 std::string CheckManifest(const serialize::Json& m, std::vector<ManifestAsset>& out) {
     if (!m.is_object()) return "expected an object";
+    const std::string& expected = AssetBundle::formatName();
+    if (expected.empty()) return "format: no bundle format is named to read";
     auto format = m.find("format");
-    if (format == m.end() || !format->is_string() || format->get<std::string>() != "zorv")
-        return "format: must be \"zorv\"";
+    if (format == m.end() || !format->is_string() || format->get<std::string>() != expected)
+        return "format: must be \"" + expected + "\"";
     auto version = m.find("version");
     if (version == m.end() || !version->is_number_integer()) return "version: must be an integer";
     if (version->get<std::int64_t>() != 1)

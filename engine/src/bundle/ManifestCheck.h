@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Mesh.h"
+#include "engine/graphics/Mesh.h"
 #include "engine/serialize/ClassInfo.h"
 
 namespace engine::bundle {

@@ -1,11 +1,11 @@
-#include "engine/TemplateReader.h"
+#include "engine/assets/TemplateReader.h"
 
 #include <mutex>
 #include <unordered_map>
 
-#include "engine/MeshFilter.h"
-#include "engine/SkinnedMeshRenderer.h"
-#include "engine/Transform.h"
+#include "engine/core/Transform.h"
+#include "engine/graphics/MeshFilter.h"
+#include "engine/graphics/SkinnedMeshRenderer.h"
 
 namespace engine {
 

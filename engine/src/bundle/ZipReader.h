@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/AssetBundleLimits.h"
+#include "engine/assets/AssetBundleLimits.h"
 
 namespace engine::bundle {
 

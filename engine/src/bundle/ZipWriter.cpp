@@ -1,4 +1,4 @@
-#include "engine/ZipWriter.h"
+#include "engine/assets/ZipWriter.h"
 
 #include <zip.h>
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <system_error>
 
-#include "engine/DisplayText.h"
-#include "engine/WebRequests.h"
+#include "engine/core/DisplayText.h"
+#include "engine/web/WebRequests.h"
 
 namespace engine {
 namespace {

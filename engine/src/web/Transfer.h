@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "engine/WebRequest.h"
+#include "engine/web/WebRequest.h"
 
 namespace engine {
 

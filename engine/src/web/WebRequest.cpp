@@ -1,9 +1,9 @@
-#include "engine/WebRequest.h"
+#include "engine/web/WebRequest.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "web/Transfer.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/WebRequests.h"
+#include "engine/web/WebRequests.h"
 
 #include <curl/curl.h>
 
@@ -9,9 +9,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/DisplayText.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/DisplayText.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "web/Transfer.h"
 
 namespace engine {
@@ -60,14 +60,21 @@ int Perform() {
 
 namespace web {
 
-// The pump lives in the engine's pump list; its token dies with that list, so a later engine
-// (tests make one each) gets the pump again.
+// What the web requests keep in an engine: the frame pump that polls them, and the report of
+// those still running when the engine shuts down. Made with the engine's first transfer.
+class EngineHook {
+  public:
+    explicit EngineHook(Engine& engine) {
+        engine.AddFramePump([] { WebRequests::Poll(); });
+    }
+    // After the quit hooks, so a quit hook's own request counts.
+    void OnEngineShutdown() { WebRequests::ReportAbandoned(); }
+};
+
 void EnsurePumped() {
-    static std::weak_ptr<int> registered;
-    if (!Engine::HasCurrent() || !registered.expired()) return;
-    auto token = std::make_shared<int>(0);
-    registered = token;
-    Engine::Current().AddFramePump([token] { WebRequests::Poll(); });
+    if (!Engine::HasCurrent()) return;
+    Engine& engine = Engine::Current();
+    if (!engine.services().Find<EngineHook>()) engine.services().Emplace<EngineHook>(engine);
 }
 
 bool AddTransfer(WebRequest::Impl* transfer) {

@@ -2,7 +2,7 @@
 // A full-screen menu shown by the scene's menu director.
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace velmora {
 

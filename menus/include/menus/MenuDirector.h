@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "menus/Menu.h"
 #include "spine/MenuPresenter.h"
 

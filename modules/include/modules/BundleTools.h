@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/AssetBundle.h"
+#include "engine/assets/AssetBundle.h"
 
 namespace velmora {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/TextAsset.h"
+#include "engine/core/TextAsset.h"
 #include "modules/ExperienceModule.h"
 
 namespace engine::serialize {

@@ -5,8 +5,8 @@
 //
 //   struct ViewerHost : ModuleHost { engine::Transform* CustomCanvas() const override; ... };
 //   ModuleHost::Install(&viewerHost);   // and Install(nullptr) when the viewer goes
-#include "engine/Component.h"
-#include "engine/Transform.h"
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "engine/serialize/ClassInfo.h"
 
 namespace velmora {

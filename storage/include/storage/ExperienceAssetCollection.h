@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Routine.h"
+#include "engine/core/Routine.h"
 #include "engine/serialize/Serialize.h"
 
 namespace engine {

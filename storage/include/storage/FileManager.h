@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/serialize/Serialize.h"
 #include "storage/SafeFiles.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "engine/serialize/Serialize.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 class Texture2D;
@@ -23,7 +23,7 @@ class MenuUtilities {
     using BytesCallback = std::function<void(std::optional<std::string>)>;
 
     // Largest picture side accepted from a download; the decoded pixels are bounded too
-    // (Texture2D::kDefaultMaxDecodedBytes).
+    // (ImageConversion::kDefaultMaxDecodedBytes).
     static constexpr int kMaxPictureDimension = 8192;
     // The most a picture file or a side asset may hold as downloaded (bytes); the web layer's
     // setting stays the ceiling.

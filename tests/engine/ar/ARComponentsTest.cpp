@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
 #include "engine/ar/ARPlaneManager.h"
 #include "engine/ar/ARRaycastManager.h"
 #include "engine/ar/ARSession.h"
 #include "engine/ar/SimulatedARDevice.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "support/MathExpect.h"
 
 using namespace engine;

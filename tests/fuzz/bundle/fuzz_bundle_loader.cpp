@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/AssetBundle.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/TemplateReader.h"
-#include "engine/ZipWriter.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/TemplateReader.h"
+#include "engine/assets/ZipWriter.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/serialize/Serialize.h"
 #include "modules/ExperienceInfo.h"
 #include "modules/Registry.h"
@@ -49,6 +49,8 @@ std::vector<std::uint8_t> ZipEntries(const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = [] {
+        // What the host does before it loads a bundle: name the app's format.
+        engine::AssetBundle::SetFormatName("zorv");
         velmora::RegisterModuleTypes();
         engine::RegisterEngineComponents();
         return true;

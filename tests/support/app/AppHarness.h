@@ -4,10 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "compose/AppNames.h"
 #include "compose/Composition.h"
 #include "content/Scenes.h"
-#include "engine/Engine.h"
-#include "engine/Scene.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 #include "support/TempDir.h"
 
 namespace testsupport {
@@ -18,8 +19,11 @@ class AppHarness {
                         int screenWidth = 1080, int screenHeight = 1920)
         : build_(std::move(build)) {
         velmora::compose::ResetProcessState();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{
-            .dataRoot = dir_.str(), .screenWidth = screenWidth, .screenHeight = screenHeight});
+        engine_ = std::make_unique<engine::Engine>(
+            engine::EngineOptions{.dataRoot = dir_.str(),
+                                  .screenWidth = screenWidth,
+                                  .screenHeight = screenHeight,
+                                  .deviceModel = velmora::compose::kDeviceModel});
         velmora::compose::ComposeApp(*engine_, build_);
         if (start) engine_->Start();
     }

@@ -1,9 +1,9 @@
 #pragma once
 // Wraps a scene object's collider or renderer so that its world box can be tested against a
 // camera's view.
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/graphics/Camera.h"
 #include "engine/math/Bounds.h"
 
 namespace ZORV {

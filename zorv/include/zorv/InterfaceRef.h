@@ -4,7 +4,7 @@
 // inspector or filter counts as absent everywhere.
 #include <memory>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace ZORV {
 

@@ -1,7 +1,7 @@
 #include "zorv/NavigationGuidance/NavigationArrow.h"
 
-#include "engine/GameObject.h"
-#include "engine/Time.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 
 namespace ZORV::NavigationGuidance {
 

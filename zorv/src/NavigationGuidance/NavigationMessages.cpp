@@ -1,6 +1,6 @@
 #include "zorv/NavigationGuidance/NavigationMessages.h"
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 
 namespace ZORV::NavigationGuidance {
 

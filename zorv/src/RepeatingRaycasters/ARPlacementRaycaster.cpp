@@ -1,6 +1,6 @@
 #include "zorv/RepeatingRaycasters/ARPlacementRaycaster.h"
 
-#include "engine/Screen.h"
+#include "engine/core/Screen.h"
 #include "zorv/Errors.h"
 
 namespace ZORV::RepeatingRaycasters {

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "zorv/Errors.h"
 #include "zorv/RepeatingRaycasters/DistanceFilter.h"
 #include "zorv/RepeatingRaycasters/ExcludeHitsOutsideBias.h"

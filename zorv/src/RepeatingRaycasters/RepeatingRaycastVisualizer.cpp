@@ -1,7 +1,7 @@
 #include "zorv/RepeatingRaycasters/RepeatingRaycastVisualizer.h"
 
-#include "engine/GameObject.h"
-#include "engine/Time.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 
 namespace ZORV::RepeatingRaycasters {
 

@@ -1,7 +1,7 @@
 #include "zorv/SurfaceGuessing/SurfaceGuesserMessages.h"
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace ZORV::SurfaceGuessing {
 

@@ -1,6 +1,6 @@
 #include "zorv/SurfaceGuessing/TryElsewhereSurfaceGuesser.h"
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 
 namespace ZORV::SurfaceGuessing {
 

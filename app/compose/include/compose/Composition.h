@@ -4,7 +4,7 @@
 // whole-app tests call it; unit tests build only what they test.
 //
 //   velmora::compose::ResetProcessState();
-//   engine::Engine eng(options);
+//   engine::Engine eng({.dataRoot = root, .deviceModel = velmora::compose::kDeviceModel});
 //   velmora::compose::ComposeApp(eng, build);
 //   eng.Start();
 #include "content/Scenes.h"
@@ -15,7 +15,8 @@ class Engine;
 
 namespace velmora::compose {
 
-// Connects the seams and registers the scenes with `eng`; call before eng.Start(). The seams
+// Names the app's bundle format, installs the stored settings under the engine's data root,
+// connects the seams and registers the scenes with `eng`; call before eng.Start(). The seams
 // stay connected until the next ResetProcessState.
 void ComposeApp(engine::Engine& eng, const content::BuildSettings& build = {});
 

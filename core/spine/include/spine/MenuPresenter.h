@@ -6,7 +6,7 @@
 //   if (auto* menus = velm->menuDirector.get()) menus->ShowMenu(MenuId::updateAppMenu);
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace velmora {
 

@@ -3,9 +3,9 @@
 // so far gets a scene object (an ARPlane) below the session object.
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Event.h"
 #include "engine/ar/ARPlane.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
 
 namespace engine::ar {
 

@@ -2,8 +2,8 @@
 // Raycasts from a screen point into what the AR device has found.
 #include <vector>
 
-#include "engine/Component.h"
 #include "engine/ar/ARTypes.h"
+#include "engine/core/Component.h"
 #include "engine/math/Ray.h"
 
 namespace engine::ar {

@@ -10,9 +10,9 @@
 #include <functional>
 #include <memory>
 
-#include "engine/Camera.h"
-#include "engine/Component.h"
 #include "engine/ar/IARDevice.h"
+#include "engine/core/Component.h"
+#include "engine/graphics/Camera.h"
 
 namespace engine::ar {
 

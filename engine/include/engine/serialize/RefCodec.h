@@ -4,7 +4,7 @@
 // GameObject field a component's id (its object).
 #include <type_traits>
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "engine/serialize/Codecs.h"
 
 namespace engine::serialize {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/Material.h"
+#include "engine/graphics/Material.h"
 #include "engine/math/Color.h"
 #include "modules/ExperienceModule.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/AudioClip.h"
+#include "engine/media/AudioClip.h"
 #include "modules/ExperienceModule.h"
 
 namespace engine::serialize {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/TextAsset.h"
+#include "engine/core/TextAsset.h"
 #include "modules/ExperienceModule.h"
 
 namespace engine::serialize {

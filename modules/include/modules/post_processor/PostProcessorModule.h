@@ -2,7 +2,7 @@
 // A post-processing profile for the experience.
 #include <memory>
 
-#include "engine/PostProcessProfile.h"
+#include "engine/graphics/PostProcessProfile.h"
 #include "modules/ExperienceModule.h"
 
 namespace engine::serialize {

@@ -2,7 +2,7 @@
 // Anti-aliasing, light and shadow quality for the experience.
 #include <cstdint>
 
-#include "engine/QualityEnums.h"
+#include "engine/graphics/QualityEnums.h"
 #include "modules/ExperienceModule.h"
 
 namespace engine::serialize {

@@ -1,8 +1,8 @@
 #pragma once
 // An on-screen arrow that turns towards the guide's target while the guide reports a problem.
 // The arrow is a screen-space element: its transform's position is in screen pixels.
-#include "engine/Component.h"
-#include "engine/Transform.h"
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "zorv/NavigationGuidance/NavigationGuide.h"
 
 namespace ZORV::NavigationGuidance {

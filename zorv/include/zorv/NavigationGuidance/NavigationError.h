@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/Event.h"
+#include "engine/core/Event.h"
 
 namespace ZORV::NavigationGuidance {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "engine/Camera.h"
-#include "engine/Component.h"
+#include "engine/core/Component.h"
+#include "engine/graphics/Camera.h"
 #include "engine/math/Vector2.h"
 #include "zorv/CameraViewBounded.h"
 #include "zorv/NavigationGuidance/NavigationError.h"

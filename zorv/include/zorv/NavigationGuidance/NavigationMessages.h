@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Event.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "zorv/NavigationGuidance/NavigationGuide.h"
 #include "zorv/NavigationGuidance/NavigationText.h"
 

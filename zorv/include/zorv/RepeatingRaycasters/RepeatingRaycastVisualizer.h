@@ -1,9 +1,9 @@
 #pragma once
 // Shows a marker at the raycaster's hit: it snaps to the first hit after a gap and glides to
 // every later one.
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Transform.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Transform.h"
 #include "zorv/RepeatingRaycasters/RepeatingRaycaster.h"
 
 namespace ZORV::RepeatingRaycasters {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Transform.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Transform.h"
+#include "engine/graphics/Camera.h"
 #include "zorv/InterfaceRef.h"
 #include "zorv/RepeatingRaycasters/ICanHit.h"
 #include "zorv/RepeatingRaycasters/IFilterHits.h"

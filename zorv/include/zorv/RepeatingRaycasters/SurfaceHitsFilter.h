@@ -1,7 +1,7 @@
 #pragma once
 // A filter component that registers itself with the raycaster of its object when it wakes, so
 // the chain runs in the order the filter components were created.
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "zorv/RepeatingRaycasters/IFilterHits.h"
 #include "zorv/RepeatingRaycasters/RepeatingRaycaster.h"
 

@@ -2,7 +2,7 @@
 // Objects while the device turns faster than `degreesPerSecMax`, sampled at the fixed step.
 #include <string>
 
-#include "engine/Transform.h"
+#include "engine/core/Transform.h"
 #include "zorv/SurfaceGuessing/SurfaceHitInspector.h"
 
 namespace ZORV::SurfaceGuessing {

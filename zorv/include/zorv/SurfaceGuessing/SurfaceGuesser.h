@@ -4,8 +4,8 @@
 // detailed guess when validity or the objector changes, and validity alone when it changes.
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Event.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "zorv/RepeatingRaycasters/RepeatingRaycaster.h"
 #include "zorv/SurfaceGuessing/SurfaceGuessingExtensions.h"
 

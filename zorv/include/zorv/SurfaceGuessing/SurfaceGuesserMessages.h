@@ -4,8 +4,8 @@
 // changes at most once per `textThreshold`. Enabling first shows `initializedText`.
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Event.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "zorv/SurfaceGuessing/SurfaceGuesser.h"
 
 namespace ZORV::SurfaceGuessing {

@@ -2,7 +2,7 @@
 // Base of the inspector components: registers with the guesser of its object when it starts.
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "zorv/SurfaceGuessing/IInspectSurfaceHits.h"
 
 namespace ZORV::RepeatingRaycasters {

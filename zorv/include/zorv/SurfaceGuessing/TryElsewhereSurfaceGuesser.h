@@ -1,9 +1,9 @@
 #pragma once
 // Asks the user to try another area when no valid surface turns up within `leaveAreaTimer`
 // seconds of enabling; the first valid surface withdraws the request and ends the watch.
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Routine.h"
 #include "zorv/SurfaceGuessing/SurfaceGuesser.h"
 
 namespace ZORV::SurfaceGuessing {

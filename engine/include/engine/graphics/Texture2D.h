@@ -1,0 +1,36 @@
+#pragma once
+// A picture in memory: RGBA8 rows, top row first. PNG and JPEG files become textures (and
+// textures PNG files) through engine/assets/ImageConversion.h.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Asset.h"
+
+namespace engine {
+
+class Texture2D : public Asset {
+  public:
+    Texture2D(int width, int height);
+
+    [[nodiscard]] int width() const { return width_; }
+    [[nodiscard]] int height() const { return height_; }
+    [[nodiscard]] std::vector<uint8_t>& pixels() { return pixels_; }
+    [[nodiscard]] const std::vector<uint8_t>& pixels() const { return pixels_; }
+
+  protected:
+    void ReleaseData() override;
+
+  private:
+    int width_;
+    int height_;
+    std::vector<uint8_t> pixels_;
+};
+
+class ScreenCapture {
+  public:
+    // Until the engine draws, the capture is an honest blank frame of the screen's size.
+    [[nodiscard]] static std::unique_ptr<Texture2D> CaptureScreenshotAsTexture();
+};
+
+}  // namespace engine

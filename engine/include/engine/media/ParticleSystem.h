@@ -1,0 +1,40 @@
+#pragma once
+// Emits particles at a rate while playing. A simulated player: particle counts follow from the
+// clock (engine time); stopped systems let emitted particles live out their lifetime.
+#include "engine/core/Component.h"
+
+namespace engine::serialize {
+template <class T>
+class FieldList;
+}
+
+namespace engine {
+
+class ParticleSystem : public Component {
+  public:
+    bool playOnAwake = true;
+    bool loop = true;
+    float duration = 5;
+    float startLifetime = 5;
+    float rateOverTime = 10;  // particles per second
+
+    void Play();
+    void Stop();  // stops emitting; live particles remain until they expire
+    void Clear();
+    [[nodiscard]] bool isEmitting() const;
+    [[nodiscard]] bool isPlaying() const;  // emitting or with live particles
+    [[nodiscard]] int particleCount() const;
+
+    void OnEnable() override;
+
+    static void Fields(serialize::FieldList<ParticleSystem>& f);
+
+  private:
+    [[nodiscard]] double EmitEnd() const;
+    bool started_ = false;
+    double startedAt_ = 0;
+    double stoppedAt_ = -1;  // < 0: not stopped
+    double clearedAt_ = -1;
+};
+
+}  // namespace engine

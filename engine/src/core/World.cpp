@@ -1,0 +1,45 @@
+#include "World.h"
+
+#include <cassert>
+
+namespace engine {
+
+World* World::current = nullptr;
+
+World& World::Get() {
+    assert(current && "no engine is running");
+    return *current;
+}
+
+World::World(double frameDelta)
+    : clock_(frameDelta), routines_(clock_), lifecycle_(hooks_, routines_, timers_, scenes_) {}
+
+World::~World() {
+    DestroyAll();
+}
+
+void World::Step() {
+    clock_.BeginFrame();
+    while (clock_.BeginFixedStep()) {
+        hooks_.RunFixedUpdates();
+        clock_.EndFixedStep();
+    }
+    pumps_.Run();
+    hooks_.RunStarts();
+    hooks_.RunUpdates();
+    timers_.Run(clock_.time());
+    routines_.Run(false);
+    hooks_.RunLateUpdates();
+    routines_.Run(true);
+    lifecycle_.ProcessDestroyQueue();
+    scenes_.LoadPending(lifecycle_);
+    hooks_.Compact();
+}
+
+void World::DestroyAll() {
+    lifecycle_.DestroyAllObjects();
+    routines_.Clear();
+    timers_.Clear();
+}
+
+}  // namespace engine

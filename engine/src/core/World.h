@@ -1,0 +1,48 @@
+#pragma once
+// One engine's world: the pieces that hold its objects and their time (clock, scenes, hook
+// lists, routines, timers, frame pumps, activation and destruction), and the order in which a
+// frame steps them. Private to the core; the static engine calls reach the running world
+// through World::current.
+#include "FrameClock.h"
+#include "FramePumps.h"
+#include "HookLists.h"
+#include "Lifecycle.h"
+#include "RoutineScheduler.h"
+#include "SceneSet.h"
+#include "TimerQueue.h"
+
+namespace engine {
+
+class World {
+  public:
+    explicit World(double frameDelta);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* current;
+    static World& Get();
+
+    // One frame (docs/engine-lifecycle.md, "Frame order").
+    void Step();
+    // Every object now, then every routine and timer (the engine's end).
+    void DestroyAll();
+
+    [[nodiscard]] detail::FrameClock& clock() { return clock_; }
+    [[nodiscard]] detail::FramePumps& pumps() { return pumps_; }
+    [[nodiscard]] detail::SceneSet& scenes() { return scenes_; }
+    [[nodiscard]] detail::Lifecycle& lifecycle() { return lifecycle_; }
+    [[nodiscard]] detail::RoutineScheduler& routines() { return routines_; }
+    [[nodiscard]] detail::TimerQueue& timers() { return timers_; }
+
+  private:
+    detail::FrameClock clock_;
+    detail::FramePumps pumps_;
+    detail::HookLists hooks_;
+    detail::RoutineScheduler routines_;
+    detail::TimerQueue timers_;
+    detail::SceneSet scenes_;
+    detail::Lifecycle lifecycle_;
+};
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include "engine/assets/ImageConversion.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/graphics/Texture2D.h"
+#include "engine/ui/Image.h"
+
+using namespace engine;
+
+namespace {
+
+std::shared_ptr<Texture2D> Gradient(int w, int h) {
+    auto t = std::make_shared<Texture2D>(w, h);
+    auto& px = t->pixels();
+    for (size_t i = 0; i < px.size(); ++i)
+        px[i] = static_cast<uint8_t>((i * 37) % 256);
+    return t;
+}
+
+std::vector<uint8_t> Jpeg(int w, int h) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(w * h * 3), 128), out;
+    stbi_write_jpg_to_func(
+        [](void* ctx, void* data, int size) {
+            auto* v = static_cast<std::vector<uint8_t>*>(ctx);
+            v->insert(v->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+        },
+        &out, w, h, 3, rgb.data(), 90);
+    return out;
+}
+
+}  // namespace
+
+TEST(Pictures, PngEncodesAndDecodesToTheSamePixels) {
+    auto original = Gradient(7, 5);
+    const std::vector<uint8_t> png = engine::ImageConversion::EncodeToPNG(*original);
+    std::string error;
+    auto decoded = ImageConversion::Decode(png, 8192, error);
+    ASSERT_TRUE(decoded) << error;
+    EXPECT_EQ(decoded->width(), 7);
+    EXPECT_EQ(decoded->height(), 5);
+    EXPECT_EQ(decoded->pixels(), original->pixels());
+}
+
+TEST(Pictures, JpegDecodesAndDamagedOrHugePicturesAreRefused) {
+    std::string error;
+    auto jpeg = ImageConversion::Decode(Jpeg(16, 9), 8192, error);
+    ASSERT_TRUE(jpeg) << error;
+    EXPECT_EQ(jpeg->width(), 16);
+    EXPECT_EQ(jpeg->height(), 9);
+
+    std::vector<uint8_t> png = ImageConversion::EncodeToPNG(*Gradient(20, 20));
+    std::vector<uint8_t> cut(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
+    const std::vector<std::vector<uint8_t>> bad = {{}, {1, 2, 3}, cut};
+    for (const auto& bytes : bad) {
+        error.clear();
+        EXPECT_FALSE(ImageConversion::Decode(bytes, 8192, error));
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_FALSE(ImageConversion::Decode(png, 10, error));  // 20 x 20 is over a limit of 10
+}
+
+TEST(Pictures, ASpriteCoversTheWholeTextureWithItsPivot) {
+    auto texture = Gradient(64, 32);
+    auto sprite = Sprite::Create(texture, Rect(0, 0, 64, 32), Vector2(0, 0));
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->texture(), texture);
+    EXPECT_EQ(sprite->rect(), Rect(0, 0, 64, 32));
+    EXPECT_EQ(sprite->pivotPixels().x, 0);
+    auto centred = Sprite::Create(texture, Rect(0, 0, 64, 32), Vector2(0.5f, 0.5f));
+    ASSERT_TRUE(centred);
+    EXPECT_FLOAT_EQ(centred->pivotPixels().x, 32);
+    EXPECT_FLOAT_EQ(centred->pivotPixels().y, 16);
+
+    LogCapture log;
+    EXPECT_FALSE(Sprite::Create(texture, Rect(0, 0, 65, 32), Vector2()));
+    EXPECT_FALSE(Sprite::Create(texture, Rect(0, 0, 0, 32), Vector2()));
+    EXPECT_FALSE(Sprite::Create(nullptr, Rect(0, 0, 1, 1), Vector2()));
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 3);
+}
+
+TEST(Pictures, AnImageShowsNothingOnceItsSpriteIsDestroyed) {
+    Engine eng;
+    auto* image = GameObject::Create("Thumb")->AddComponent<Image>();
+    auto sprite = Sprite::Create(Gradient(4, 4), Rect(0, 0, 4, 4), Vector2());
+    image->sprite = sprite;
+    EXPECT_EQ(image->activeSprite(), sprite.get());
+    sprite->DestroyAsset();
+    EXPECT_EQ(image->activeSprite(), nullptr);
+    EXPECT_FALSE(sprite->texture());
+}
