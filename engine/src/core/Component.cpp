@@ -18,7 +18,7 @@ Transform* Component::transform() const {
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
-    if (World::current && gameObject_) World::current->lifecycle().Refresh(this);
+    if (World* w = World::Running(); w && gameObject_) w->lifecycle().Refresh(this);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
@@ -46,19 +46,21 @@ void Component::InvokeRepeating(std::string timerName, std::function<void()> fn,
 }
 
 void Component::CancelInvoke(std::string_view timerName) {
-    if (World::current) World::current->timers().Cancel(this, timerName, false);
+    if (World* w = World::Running()) w->timers().Cancel(this, timerName, false);
 }
 
 void Component::CancelInvoke() {
-    if (World::current) World::current->timers().Cancel(this, {}, true);
+    if (World* w = World::Running()) w->timers().Cancel(this, {}, true);
 }
 
 bool Component::IsInvoking(std::string_view timerName) const {
-    return World::current && World::current->timers().Has(this, timerName, false);
+    World* w = World::Running();
+    return w && w->timers().Has(this, timerName, false);
 }
 
 bool Component::IsInvoking() const {
-    return World::current && World::current->timers().Has(this, {}, true);
+    World* w = World::Running();
+    return w && w->timers().Has(this, {}, true);
 }
 
 }  // namespace engine

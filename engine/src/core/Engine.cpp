@@ -32,7 +32,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     detail::AddScreenState(services_, options_);
     detail::AddApplicationState(services_);
     world_ = std::make_unique<World>(options_.frameDelta);
-    World::current = world_.get();
+    World::current_ = world_.get();
 
     // Process-wide device flags start from their device defaults with every engine.
     Screen::autorotateToPortrait = Screen::autorotateToPortraitUpsideDown = true;
@@ -47,7 +47,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
 Engine::~Engine() {
     Shutdown();
     world_.reset();
-    World::current = nullptr;
+    World::current_ = nullptr;
     services_.Clear();
     g_current = nullptr;
 }

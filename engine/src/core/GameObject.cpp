@@ -125,11 +125,12 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
 }
 
 std::vector<GameObject*> detail::AllActiveRootObjects() {
-    return World::current ? World::current->scenes().ActiveRoots() : std::vector<GameObject*>{};
+    World* w = World::Running();
+    return w ? w->scenes().ActiveRoots() : std::vector<GameObject*>{};
 }
 
 void Destroy(Object* object) {
-    if (object && World::current) World::current->lifecycle().RequestDestroy(object);
+    if (World* w = World::Running(); object && w) w->lifecycle().RequestDestroy(object);
 }
 
 namespace {

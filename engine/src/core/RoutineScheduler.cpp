@@ -11,10 +11,12 @@ namespace engine {
 
 // What a routine's waits read: the frame and time of the running engine.
 uint64_t detail::RoutineClockFrame() {
-    return World::current ? World::current->clock().frameCount() : 0;
+    World* w = World::Running();
+    return w ? w->clock().frameCount() : 0;
 }
 double detail::RoutineClockTime() {
-    return World::current ? World::current->clock().time() : 0;
+    World* w = World::Running();
+    return w ? w->clock().time() : 0;
 }
 
 bool RoutineHandle::IsRunning() const {

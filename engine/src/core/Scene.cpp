@@ -29,15 +29,18 @@ void SceneManager::LoadScene(int buildIndex) {
 }
 
 Scene* SceneManager::GetActiveScene() {
-    return World::current ? World::current->scenes().active() : nullptr;
+    World* w = World::Running();
+    return w ? w->scenes().active() : nullptr;
 }
 
 int SceneManager::sceneCountInBuildSettings() {
-    return World::current ? World::current->scenes().builderCount() : 0;
+    World* w = World::Running();
+    return w ? w->scenes().builderCount() : 0;
 }
 
 bool SceneManager::IsLoadPending() {
-    return World::current && World::current->scenes().loadPending();
+    World* w = World::Running();
+    return w && w->scenes().loadPending();
 }
 
 Event<Scene&>& SceneManager::sceneLoaded() {

@@ -6,7 +6,8 @@ namespace engine {
 
 namespace {
 const detail::FrameClock* Clock() {
-    return World::current ? &World::current->clock() : nullptr;
+    World* w = World::Running();
+    return w ? &w->clock() : nullptr;
 }
 }  // namespace
 

@@ -4,11 +4,11 @@
 
 namespace engine {
 
-World* World::current = nullptr;
+World* World::current_ = nullptr;
 
 World& World::Get() {
-    assert(current && "no engine is running");
-    return *current;
+    assert(current_ && "no engine is running");
+    return *current_;
 }
 
 World::World(double frameDelta)

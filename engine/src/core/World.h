@@ -2,7 +2,7 @@
 // One engine's world: the pieces that hold its objects and their time (clock, scenes, hook
 // lists, routines, timers, frame pumps, activation and destruction), and the order in which a
 // frame steps them. Private to the core; the static engine calls reach the running world
-// through World::current.
+// through World::Running() (null without an engine) or World::Get().
 #include "FrameClock.h"
 #include "FramePumps.h"
 #include "HookLists.h"
@@ -20,8 +20,8 @@ class World {
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    static World* current;
-    static World& Get();
+    [[nodiscard]] static World* Running() { return current_; }
+    [[nodiscard]] static World& Get();
 
     // One frame (docs/engine-lifecycle.md, "Frame order").
     void Step();
@@ -36,6 +36,9 @@ class World {
     [[nodiscard]] detail::TimerQueue& timers() { return timers_; }
 
   private:
+    friend class Engine;  // makes its world the running one
+    static World* current_;
+
     detail::FrameClock clock_;
     detail::FramePumps pumps_;
     detail::HookLists hooks_;

@@ -508,6 +508,7 @@ TEST(WebRequestQuitTest, TheEngineNamesEveryRequestItAbandonsAtQuitInOneWarning)
 
     // Nothing in flight: nothing to say.
     log.Clear();
+    eng.reset();  // one engine at a time: the old one goes before the next is made
     eng = std::make_unique<engine::Engine>();
     eng->Shutdown();
     EXPECT_FALSE(log.ContainsSubstring("Abandoned"));
