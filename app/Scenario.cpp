@@ -105,7 +105,7 @@ std::unique_ptr<Scenario> Scenario::Load(const std::string& path, std::string& e
     // written by hand, so that is a mistake to name.
     Json doc;
     if (auto r = engine::serialize::ParseJson(text.str(), doc, {.refuseDuplicateKeys = true}); !r) {
-        error = "scenario file " + path + ": " + r.error;
+        error = "scenario file " + path + ": " + r.error();
         return nullptr;
     }
     auto s = Parse(doc, error);

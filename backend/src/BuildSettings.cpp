@@ -100,7 +100,7 @@ std::optional<std::string> ConfigureBackend(const BackendFlags& flags,
             std::ostringstream text;
             text << in.rdbuf();
             if (auto r = engine::serialize::ParseJson(text.str(), config); !r)
-                return path + ": " + r.error;
+                return path + ": " + r.error();
             if (!config.is_object()) return path + " is not a JSON object";
         }
         // A value of another kind would otherwise read as empty and be refused (or used) as that.

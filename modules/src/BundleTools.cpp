@@ -84,7 +84,7 @@ bool PackBundle(const std::string& folder, const std::string& outFile, std::stri
     std::string_view text(reinterpret_cast<const char*>(manifestBytes.data()),
                           manifestBytes.size());
     if (auto r = engine::serialize::ParseJson(text, manifest); !r) {
-        error = "manifest.json: " + r.error;
+        error = "manifest.json: " + r.error();
         return false;
     }
     if (!manifest.is_object() || !manifest.contains("assets") || !manifest["assets"].is_array()) {
@@ -175,7 +175,7 @@ std::string DescribeBundle(const engine::AssetBundle& bundle, std::string& error
     }
     Json fields;
     if (auto r = engine::serialize::Write(*info, fields); !r) {
-        error = r.error;
+        error = r.error();
         return {};
     }
     out << "descriptor:\n";

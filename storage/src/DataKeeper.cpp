@@ -67,7 +67,7 @@ void DataKeeper::LoadData() {
     // Nothing the user saved is thrown away: the damaged file stays beside the new one.
     std::error_code ec;
     std::filesystem::rename(dataPath, dataPath + ".corrupt", ec);
-    engine::Log::Warning("User lists " + dataPath + " are damaged (" + r.error + "); kept as " +
+    engine::Log::Warning("User lists " + dataPath + " are damaged (" + r.error() + "); kept as " +
                          dataPath + ".corrupt, starting empty");
 }
 

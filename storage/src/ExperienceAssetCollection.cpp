@@ -157,7 +157,7 @@ bool ExperienceAssetCollection::TargetImageAsset::LoadAsset(const std::string& p
         Json j;
         auto r = engine::serialize::ParseJson(*text, j);
         if (r) r = engine::serialize::Read(j, read);
-        if (!r) problem = r.error;
+        if (!r) problem = r.error();
     }
     // The ids name files later: a file that changes them to something unsafe is not valid.
     if (problem.empty() &&
@@ -236,11 +236,11 @@ bool ExperienceAssetCollection::LoadFromCatalogue(const std::string& expId) {
     Catalogue catalogue;
     auto text = FileManager::LoadTextFile(path);
     Json j;
-    auto r =
-        text ? engine::serialize::ParseJson(*text, j) : engine::serialize::Result{"unreadable"};
+    engine::Result<void> r =
+        text ? engine::serialize::ParseJson(*text, j) : engine::Fail("unreadable");
     if (r) r = engine::serialize::Read(j, catalogue);
     if (!r) {
-        engine::Log::Warning("Catalogue " + path + " is damaged (" + r.error + ")");
+        engine::Log::Warning("Catalogue " + path + " is damaged (" + r.error() + ")");
         return false;
     }
     assets.clear();

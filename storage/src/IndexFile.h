@@ -19,7 +19,7 @@ bool ReadJsonFile(const std::string& path, T& out, const char* what) {
     auto r = engine::serialize::ParseJson(*text, j);
     if (r) r = engine::serialize::Read(j, out);
     if (!r) {
-        engine::Log::Warning(std::string(what) + " " + path + " is damaged (" + r.error +
+        engine::Log::Warning(std::string(what) + " " + path + " is damaged (" + r.error() +
                              "); starting empty");
         return false;
     }
@@ -71,7 +71,7 @@ void WriteJsonFile(const std::string& path, const T& record, Durability durabili
     if (path.empty()) return;
     engine::serialize::Json j;
     if (auto r = engine::serialize::Write(record, j); !r) {
-        engine::Log::Error("Could not write " + path + ": " + r.error);
+        engine::Log::Error("Could not write " + path + ": " + r.error());
         return;
     }
     WriteFileAtomic(path, j.dump(), durability);

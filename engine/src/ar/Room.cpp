@@ -144,7 +144,7 @@ std::optional<std::string> ParseRoom(std::string_view text, Room& out,
                                      const std::filesystem::path& baseDir) {
     // Every parser failure, an overflowing number (1e999) too, is the one line.
     json doc;
-    if (auto r = serialize::ParseJson(text, doc); !r) return r.error;
+    if (auto r = serialize::ParseJson(text, doc); !r) return r.error();
     try {
         out = ParseDocument(doc, baseDir);
     } catch (const RoomError& e) {

@@ -116,7 +116,7 @@ bool BundleLoader::DoManifest() {
     serialize::Json manifest;
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (auto r = serialize::ParseJson(text, manifest, limits_.maxJsonDepth); !r)
-        return !Fail("manifest.json: " + r.error);
+        return !Fail("manifest.json: " + r.error());
 
     std::vector<ManifestAsset> assets;
     if (std::string problem = CheckManifest(manifest, assets); !problem.empty())
@@ -297,7 +297,7 @@ bool BundleLoader::DecodeJson(const Item& item, std::vector<std::uint8_t>& bytes
     serialize::Json json;
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (auto r = serialize::ParseJson(text, json, limits_.maxJsonDepth); !r)
-        return !Fail(where + ": " + r.error);
+        return !Fail(where + ": " + r.error());
     serialize::ReadOptions options;
     options.maxDepth = limits_.maxJsonDepth;
     options.requireAllRefsResolve = true;
@@ -308,7 +308,7 @@ bool BundleLoader::DecodeJson(const Item& item, std::vector<std::uint8_t>& bytes
     if (item.type == "Material") {
         auto material = std::make_shared<Material>();
         if (auto r = serialize::ReadInto(json, *material, options); !r)
-            return !Fail(where + ": " + r.error);
+            return !Fail(where + ": " + r.error());
         material->name = item.name;
         entry->object = material;
         entry->asset = material;
@@ -316,7 +316,7 @@ bool BundleLoader::DecodeJson(const Item& item, std::vector<std::uint8_t>& bytes
     } else if (item.type == "AnimatorController") {
         auto controller = std::make_shared<AnimatorController>();
         if (auto r = serialize::ReadInto(json, *controller, options); !r)
-            return !Fail(where + ": " + r.error);
+            return !Fail(where + ": " + r.error());
         if (std::string problem = controller->Validate(); !problem.empty())
             return !Fail(where + ": " + problem);
         controller->name = item.name;
@@ -326,7 +326,7 @@ bool BundleLoader::DecodeJson(const Item& item, std::vector<std::uint8_t>& bytes
     } else if (item.type == "PostProcessProfile") {
         auto profile = std::make_shared<PostProcessProfile>();
         if (auto r = serialize::ReadInto(json, *profile, options); !r)
-            return !Fail(where + ": " + r.error);
+            return !Fail(where + ": " + r.error());
         profile->name = item.name;
         entry->object = profile;
         entry->asset = profile;
@@ -343,7 +343,7 @@ bool BundleLoader::DecodeJson(const Item& item, std::vector<std::uint8_t>& bytes
         std::shared_ptr<void> object;
         const serialize::ClassInfo* cls = nullptr;
         if (auto r = serialize::ReadDynamic(json, *item.jsonClass, object, cls, options); !r)
-            return !Fail(where + ": " + r.error);
+            return !Fail(where + ": " + r.error());
         entry->object = std::move(object);
         entry->type = cls->type;
         entry->info = cls;

@@ -98,7 +98,7 @@ class Builder {
         if (auto t = node.find("transform"); t != node.end() && !t->is_null()) {
             TransformData data;
             if (auto r = serialize::ReadInto(*t, data, options_); !r)
-                Fail(Join(path, "transform"), r.error);
+                Fail(Join(path, "transform"), r.error());
             Transform* tr = g->transform();
             tr->localPosition = data.position;
             tr->localRotation =

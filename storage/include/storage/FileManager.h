@@ -75,7 +75,7 @@ template <class T>
 bool FileManager::SaveClassToJson(const std::string& path, const T& record) {
     engine::serialize::Json j;
     if (auto r = engine::serialize::Write(record, j); !r) {
-        engine::Log::Error("Could not write " + path + ": " + r.error);
+        engine::Log::Error("Could not write " + path + ": " + r.error());
         return false;
     }
     CreateDirectoryIfNeeded(path);
