@@ -173,8 +173,9 @@ bool ExperienceAssetCollection::TargetImageAsset::LoadAsset(const std::string& p
         targetWidth = read.targetWidth;
         imageBytes = std::move(read.imageBytes);
         engine::Log::Info("Width from loaded target image: " + FloatText(targetWidth));
-        texture = engine::ImageConversion::Decode(std::span<const uint8_t>(imageBytes),
-                                                  MenuUtilities::kMaxPictureDimension, problem);
+        auto decoded = engine::ImageConversion::Decode(std::span<const uint8_t>(imageBytes),
+                                                       MenuUtilities::kMaxPictureDimension);
+        if (decoded) texture = std::move(*decoded);
     }
     if (!texture) {
         engine::Log::Warning("Invalid file, deleting");

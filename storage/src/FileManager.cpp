@@ -84,10 +84,12 @@ std::shared_ptr<engine::Texture2D> FileManager::LoadImageFile(const std::string&
         engine::Log::Warning("Could not read picture " + path);
         return nullptr;
     }
-    std::string error;
-    auto picture = engine::ImageConversion::Decode(*bytes, kMaxPictureDimension, error);
-    if (!picture) engine::Log::Warning("Could not read picture " + path + ": " + error);
-    return picture;
+    auto picture = engine::ImageConversion::Decode(*bytes, kMaxPictureDimension);
+    if (!picture) {
+        engine::Log::Warning("Could not read picture " + path + ": " + picture.error());
+        return nullptr;
+    }
+    return *picture;
 }
 
 std::string FileManager::LoadClassFromJson(const std::string& path) {
@@ -168,7 +170,12 @@ void FileManager::DeleteExperience(const std::string& experienceId) {
 std::shared_ptr<engine::AssetBundle> FileManager::LoadAssetBundle(const std::string& experienceId) {
     const std::string path = GetFilePath(experienceId);
     if (path.empty()) return nullptr;
-    return engine::AssetBundle::LoadFromFile(path);
+    auto bundle = engine::AssetBundle::LoadFromFile(path);
+    if (!bundle) {
+        engine::Log::Error(engine::AssetBundle::FailureLine(path, bundle.error()));
+        return nullptr;
+    }
+    return *bundle;
 }
 
 std::string FileManager::GetParentFolder(const std::string& filePath) {

@@ -37,30 +37,28 @@ std::vector<uint8_t> Jpeg(int w, int h) {
 TEST(Pictures, PngEncodesAndDecodesToTheSamePixels) {
     auto original = Gradient(7, 5);
     const std::vector<uint8_t> png = engine::ImageConversion::EncodeToPNG(*original);
-    std::string error;
-    auto decoded = ImageConversion::Decode(png, 8192, error);
-    ASSERT_TRUE(decoded) << error;
-    EXPECT_EQ(decoded->width(), 7);
-    EXPECT_EQ(decoded->height(), 5);
-    EXPECT_EQ(decoded->pixels(), original->pixels());
+    auto decoded = ImageConversion::Decode(png, 8192);
+    ASSERT_TRUE(decoded) << decoded.error();
+    EXPECT_EQ((*decoded)->width(), 7);
+    EXPECT_EQ((*decoded)->height(), 5);
+    EXPECT_EQ((*decoded)->pixels(), original->pixels());
 }
 
 TEST(Pictures, JpegDecodesAndDamagedOrHugePicturesAreRefused) {
-    std::string error;
-    auto jpeg = ImageConversion::Decode(Jpeg(16, 9), 8192, error);
-    ASSERT_TRUE(jpeg) << error;
-    EXPECT_EQ(jpeg->width(), 16);
-    EXPECT_EQ(jpeg->height(), 9);
+    auto jpeg = ImageConversion::Decode(Jpeg(16, 9), 8192);
+    ASSERT_TRUE(jpeg) << jpeg.error();
+    EXPECT_EQ((*jpeg)->width(), 16);
+    EXPECT_EQ((*jpeg)->height(), 9);
 
     std::vector<uint8_t> png = ImageConversion::EncodeToPNG(*Gradient(20, 20));
     std::vector<uint8_t> cut(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
     const std::vector<std::vector<uint8_t>> bad = {{}, {1, 2, 3}, cut};
     for (const auto& bytes : bad) {
-        error.clear();
-        EXPECT_FALSE(ImageConversion::Decode(bytes, 8192, error));
-        EXPECT_FALSE(error.empty());
+        auto decoded = ImageConversion::Decode(bytes, 8192);
+        EXPECT_FALSE(decoded);
+        EXPECT_FALSE(decoded.error().empty());
     }
-    EXPECT_FALSE(ImageConversion::Decode(png, 10, error));  // 20 x 20 is over a limit of 10
+    EXPECT_FALSE(ImageConversion::Decode(png, 10));  // 20 x 20 is over a limit of 10
 }
 
 TEST(Pictures, ASpriteCoversTheWholeTextureWithItsPivot) {
