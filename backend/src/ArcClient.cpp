@@ -63,22 +63,24 @@ const std::string ArcClient::xapi_experienceCompleted = "xapi/insert/experience/
 
 void ArcClient::Initialize() {
     using engine::StoredSettings;
+    // Stored settings log a write they cannot make; this run goes on with the values in hand,
+    // and the next start chooses again.
     if (StoredSettings::HasKey(keys::LastServer)) {
         production = StoredSettings::GetInt(keys::LastServer) == 1;
     } else {
         production = true;
-        StoredSettings::SetInt(keys::LastServer, 1);
+        (void)StoredSettings::SetInt(keys::LastServer, 1);
     }
 
     if (StoredSettings::HasKey(keys::GUID)) {
         guid = StoredSettings::GetString(keys::GUID);
         if (guid.find("auto-") != std::string::npos) {
             guid = RemoveAll(guid, "auto-");
-            StoredSettings::SetString(keys::GUID, guid);
+            (void)StoredSettings::SetString(keys::GUID, guid);
         }
     } else {
         guid = NewGuid();
-        StoredSettings::SetString(keys::GUID, guid);
+        (void)StoredSettings::SetString(keys::GUID, guid);
     }
 }
 

@@ -19,8 +19,10 @@ TEST_F(ArcClientInitialize, ServerChoiceFollowsLastServer) {
     };
     for (const Case& c : {Case{std::nullopt, true, 1}, Case{1, true, 1}, Case{0, false, 0},
                           Case{2, false, 2}, Case{-1, false, -1}}) {
-        StoredSettings::DeleteAll();
-        if (c.stored) StoredSettings::SetInt("LastServer", *c.stored);
+        EXPECT_TRUE(StoredSettings::DeleteAll());
+        if (c.stored) {
+            EXPECT_TRUE(StoredSettings::SetInt("LastServer", *c.stored));
+        }
         ArcClient::production = !c.production;
         ArcClient::Initialize();
         EXPECT_EQ(ArcClient::production, c.production) << c.stored.value_or(99);
@@ -36,8 +38,8 @@ TEST_F(ArcClientInitialize, StoredGuidLosesEveryAutoPrefixAndIsStoredBack) {
     };
     for (const Case& c : {Case{"auto-1234-abcd", "1234-abcd"}, Case{"auto-x-auto-y", "x-y"},
                           Case{"ABC-plain", "ABC-plain"}, Case{"auto-", ""}}) {
-        StoredSettings::DeleteAll();
-        StoredSettings::SetString("GUID", c.stored);
+        EXPECT_TRUE(StoredSettings::DeleteAll());
+        EXPECT_TRUE(StoredSettings::SetString("GUID", c.stored));
         ArcClient::Initialize();
         EXPECT_EQ(ArcClient::guid, c.expected) << c.stored;
         EXPECT_EQ(StoredSettings::GetString("GUID"), c.expected) << c.stored;
@@ -48,7 +50,7 @@ TEST_F(ArcClientInitialize, WithoutAStoredGuidAFreshLowercaseOneIsMadeAndKept) {
     const std::regex pattern("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$");
     std::set<std::string> seen;
     for (int i = 0; i < 20; ++i) {
-        StoredSettings::DeleteAll();
+        EXPECT_TRUE(StoredSettings::DeleteAll());
         ArcClient::Initialize();
         EXPECT_TRUE(std::regex_match(ArcClient::guid, pattern)) << ArcClient::guid;
         EXPECT_EQ(StoredSettings::GetString("GUID"), ArcClient::guid);
