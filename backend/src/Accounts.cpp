@@ -18,7 +18,7 @@ constexpr const char* kInvalidCredentials = "Invalid email/password combo";
 ArcClient::Request JsonRequest(const std::string& url, const std::string& method,
                                const std::string& body, bool logBody) {
     ArcClient::Request request = ArcClient::GetWebRequest(url, true);
-    request->SetRequestHeader("Content-Type", "application/json");
+    ArcClient::SetHeader(request, "Content-Type", "application/json");
     request->SetBody(body);
     request->SetMethod(method);
     request->SetRedirectPolicy(engine::RedirectPolicy::SameOrigin);

@@ -96,14 +96,18 @@ ArcClient::Request ArcClient::GetWebRequest(const std::string& url, bool include
     if (app.empty()) app = kDefaultAppString;
     engine::Log::Info("device: " + device);
     engine::Log::Info("app: " + app);
-    request->SetRequestHeader("version", "2");
-    request->SetRequestHeader("device", device);
-    request->SetRequestHeader("app", app);
-    request->SetRequestHeader("platform", engine::Application::platform());
+    SetHeader(request, "version", "2");
+    SetHeader(request, "device", device);
+    SetHeader(request, "app", app);
+    SetHeader(request, "platform", engine::Application::platform());
     // With the token on it, the web layer follows no redirect to another origin.
-    if (includeAuth && !authToken.empty()) request->SetRequestHeader("Authorization", authToken);
+    if (includeAuth && !authToken.empty()) SetHeader(request, "Authorization", authToken);
     request->SetMaxResponseBytes(kCatalogueAnswerLimit);
     return request;
+}
+
+void ArcClient::SetHeader(const Request& request, std::string_view name, std::string_view value) {
+    if (auto set = request->SetRequestHeader(name, value); !set) engine::Log::Warning(set.error());
 }
 
 std::string ArcClient::EncodePathSegment(std::string_view value) {

@@ -89,6 +89,18 @@ TEST_F(ArcClientHeaders, CommonHeadersInOrderAndTheTokenOnlyWhenAskedAndHeld) {
     EXPECT_FALSE(log.ContainsSubstring("tok-123"));
 }
 
+// A token the server sent with a line break in it would add a header of its own: the web layer
+// refuses it, and the client says so once, naming the header but never the token.
+TEST_F(ArcClientHeaders, ATokenWithALineBreakIsLeftOffAndReportedWithoutItsValue) {
+    ArcClient::authToken = "secret-tok\r\nX-Evil: 1";
+    auto req = ArcClient::GetWebRequest(server.Url("prod/x"), true);
+    for (const auto& [name, value] : req->requestHeaders())
+        EXPECT_NE(name, "Authorization") << value;
+    EXPECT_TRUE(log.Contains("Refused request header \"Authorization\": invalid characters"));
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1);
+    EXPECT_FALSE(log.ContainsSubstring("secret-tok"));
+}
+
 TEST_F(ArcClientHeaders, TheServerReceivesTheHeadersAndTheBareToken) {
     server.ServeJson("prod/channels/featured", "[]");
     ArcClient::authToken = "secret-token-9";
