@@ -77,7 +77,9 @@ void DataKeeper::SaveData() {
         return;
     }
     if (dataPath.empty()) return;  // refused brand id: already reported
-    FileManager::SaveClassToJson(dataPath, *data);
+    // The lists stay in memory for this run; the next save tries again.
+    if (auto saved = FileManager::SaveClassToJson(dataPath, *data); !saved)
+        engine::Log::Error(saved.error());
 }
 
 DataKeeper::UserData& DataKeeper::Lists() {

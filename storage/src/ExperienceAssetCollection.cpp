@@ -97,7 +97,10 @@ void ExperienceAssetCollection::Asset::Load(LoadedCallback callback) {
 
 void ExperienceAssetCollection::Asset::OnAssetDownloaded(const std::optional<std::string>& bytes) {
     if (!bytes) return Report(false);
-    if (!FileManager::SaveFile(GetCacheLocation(), *bytes)) return Report(false);
+    if (auto saved = FileManager::SaveFile(GetCacheLocation(), *bytes); !saved) {
+        engine::Log::Error(saved.error());
+        return Report(false);
+    }
     downloadedThisPass_ = true;
     Load(onLoadedCallback);
 }
@@ -143,7 +146,11 @@ void ExperienceAssetCollection::TargetImageAsset::OnImageDownloaded(
     imageBytes = engine::ImageConversion::EncodeToPNG(*picture);
     const std::string path = GetCacheLocation();
     const std::string json = ToJson();
-    if (path.empty() || json.empty() || !FileManager::SaveFile(path, json)) return Report(false);
+    if (path.empty() || json.empty()) return Report(false);
+    if (auto saved = FileManager::SaveFile(path, json); !saved) {
+        engine::Log::Error(saved.error());
+        return Report(false);
+    }
     downloadedThisPass_ = true;
     Load(onLoadedCallback);
 }

@@ -86,7 +86,11 @@ void MenuAsset::Load(engine::Image* image) {
 void MenuAsset::OnImageDownloaded(std::shared_ptr<engine::Texture2D> picture) {
     if (!picture) return;
     const std::string path = GetCacheLocation();
-    if (path.empty() || !FileManager::SaveImageFile(path, *picture)) return;
+    if (path.empty()) return;
+    if (auto saved = FileManager::SaveImageFile(path, *picture); !saved) {
+        engine::Log::Error(saved.error());
+        return;
+    }
     Load(targetImage.get());
     Register(path);
 }
