@@ -70,11 +70,15 @@ void MenuAsset::Load(engine::Image* image) {
         return;
     }
     texture->name = id + ".texture2d";
-    auto sprite = engine::Sprite::Create(texture,
-                                         engine::Rect(0, 0, static_cast<float>(texture->width()),
-                                                      static_cast<float>(texture->height())),
-                                         engine::Vector2(0, 0));
-    if (!sprite) return;
+    auto made = engine::Sprite::Create(texture,
+                                       engine::Rect(0, 0, static_cast<float>(texture->width()),
+                                                    static_cast<float>(texture->height())),
+                                       engine::Vector2(0, 0));
+    if (!made) {
+        engine::Log::Error(made.error());
+        return;
+    }
+    std::shared_ptr<engine::Sprite> sprite = std::move(*made);
     sprite->name = id + ".sprite";
     myTexture = std::move(texture);
     mySprite = std::move(sprite);

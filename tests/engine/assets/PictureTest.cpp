@@ -63,27 +63,43 @@ TEST(Pictures, JpegDecodesAndDamagedOrHugePicturesAreRefused) {
 
 TEST(Pictures, ASpriteCoversTheWholeTextureWithItsPivot) {
     auto texture = Gradient(64, 32);
-    auto sprite = Sprite::Create(texture, Rect(0, 0, 64, 32), Vector2(0, 0));
-    ASSERT_TRUE(sprite);
+    auto made = Sprite::Create(texture, Rect(0, 0, 64, 32), Vector2(0, 0));
+    ASSERT_TRUE(made) << made.error();
+    const auto& sprite = *made;
     EXPECT_EQ(sprite->texture(), texture);
     EXPECT_EQ(sprite->rect(), Rect(0, 0, 64, 32));
     EXPECT_EQ(sprite->pivotPixels().x, 0);
     auto centred = Sprite::Create(texture, Rect(0, 0, 64, 32), Vector2(0.5f, 0.5f));
-    ASSERT_TRUE(centred);
-    EXPECT_FLOAT_EQ(centred->pivotPixels().x, 32);
-    EXPECT_FLOAT_EQ(centred->pivotPixels().y, 16);
+    ASSERT_TRUE(centred) << centred.error();
+    EXPECT_FLOAT_EQ((*centred)->pivotPixels().x, 32);
+    EXPECT_FLOAT_EQ((*centred)->pivotPixels().y, 16);
 
+    struct Bad {
+        std::shared_ptr<Texture2D> texture;
+        Rect rect;
+        float pixelsPerUnit;
+        const char* reason;
+    };
+    const Bad bad[] = {
+        {texture, Rect(0, 0, 65, 32), 100, "Sprite rectangle lies outside its 64 x 32 texture"},
+        {texture, Rect(0, 0, 0, 32), 100, "Sprite rectangle lies outside its 64 x 32 texture"},
+        {nullptr, Rect(0, 0, 1, 1), 100, "Sprite needs a texture"},
+        {texture, Rect(0, 0, 1, 1), 0, "Sprite pixels per unit must be above zero"},
+    };
     LogCapture log;
-    EXPECT_FALSE(Sprite::Create(texture, Rect(0, 0, 65, 32), Vector2()));
-    EXPECT_FALSE(Sprite::Create(texture, Rect(0, 0, 0, 32), Vector2()));
-    EXPECT_FALSE(Sprite::Create(nullptr, Rect(0, 0, 1, 1), Vector2()));
-    EXPECT_EQ(log.CountLevel(LogLevel::Error), 3);
+    for (const Bad& b : bad) {
+        auto refused = Sprite::Create(b.texture, b.rect, Vector2(), b.pixelsPerUnit);
+        EXPECT_FALSE(refused) << b.reason;
+        EXPECT_EQ(refused.error(), b.reason);
+    }
+    EXPECT_EQ(log.entries().size(), 0u) << "the caller decides what to log";
 }
 
 TEST(Pictures, AnImageShowsNothingOnceItsSpriteIsDestroyed) {
     Engine eng;
     auto* image = GameObject::Create("Thumb")->AddComponent<Image>();
-    auto sprite = Sprite::Create(Gradient(4, 4), Rect(0, 0, 4, 4), Vector2());
+    std::shared_ptr<Sprite> sprite =
+        Sprite::Create(Gradient(4, 4), Rect(0, 0, 4, 4), Vector2()).value();
     image->sprite = sprite;
     EXPECT_EQ(image->activeSprite(), sprite.get());
     sprite->DestroyAsset();
