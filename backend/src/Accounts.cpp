@@ -34,8 +34,8 @@ Json ErrorResult(const std::string& message) {
     return Json{{"error", message}, {"message", message}};
 }
 
-// Reads a finished request's answer into `body`; returns why it cannot be used (empty when it
-// can): the request's error, or `missing` when `key` is absent or fails `usable`.
+// A finished request's answer, or why it cannot be used: the request's error, or `missing` when
+// the body is not an object or `key` is absent or fails `usable`.
 template <class Usable>
 engine::Result<Json> CheckedAnswer(const ArcClient::Request& request, const char* key,
                                    Usable usable, const char* missing) {
