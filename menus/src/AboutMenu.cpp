@@ -18,9 +18,12 @@ AboutMenu& BuildAboutMenu(engine::GameObject& parent) {
     menu->transition = std::make_shared<SlideTransition>();
     auto& title = screen::AddText(root, "TitleText", menu->title, Box{40, 140, 560, 80}, 42);
     title.SetBold(true);
-    screen::AddText(root, "BodyText",
-                    "Velmora is a player for augmented-reality experiences: channels of brands and creators publish them, and you place them in the room around you with your phone.\n\nWant to publish your own? Learn more about making experiences on our web site.",
-                    Box{50, 260, 540, 560}, 28, engine::TextAnchor::UpperLeft);
+    screen::AddText(
+        root, "BodyText",
+        "Velmora is a player for augmented-reality experiences: channels of brands and creators "
+        "publish them, and you place them in the room around you with your phone.\n\nWant to "
+        "publish your own? Learn more about making experiences on our web site.",
+        Box{50, 260, 540, 560}, 28, engine::TextAnchor::UpperLeft);
     screen::AddButton(root, "LearnMoreButton", "LEARN MORE", Box{120, 900, 400, 90},
                       [m = engine::Ref<AboutMenu>(menu)] {
                           if (auto* s = m.get()) s->OnButton_LearnMore();

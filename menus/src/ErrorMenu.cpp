@@ -25,12 +25,12 @@ ErrorMenu& BuildErrorMenu(engine::GameObject& parent) {
     engine::GameObject& root = screen::MenuRoot(parent, "ErrorMenu");
     auto* menu = root.AddComponent<ErrorMenu>();
     menu->transition = std::make_shared<AppearTransition>();
-    auto& title = screen::AddText(root, "TitleText", "Something went wrong", Box{40, 300, 560, 80},
-                                  40);
+    auto& title =
+        screen::AddText(root, "TitleText", "Something went wrong", Box{40, 300, 560, 80}, 40);
     title.SetBold(true);
-    menu->errorTextLabel = &screen::AddText(root, "ErrorText", menu->errorText,
-                                            Box{50, 420, 540, 320}, 30,
-                                            engine::TextAnchor::UpperCenter);
+    menu->errorTextLabel =
+        &screen::AddText(root, "ErrorText", menu->errorText, Box{50, 420, 540, 320}, 30,
+                         engine::TextAnchor::UpperCenter);
     screen::AddButton(root, "ConfirmButton", "OK", Box{120, 900, 400, 90},
                       [m = engine::Ref<ErrorMenu>(menu)] {
                           if (auto* e = m.get()) e->OnButton_Confirm();

@@ -18,9 +18,12 @@ HelpMenu& BuildHelpMenu(engine::GameObject& parent) {
     menu->transition = std::make_shared<SlideTransition>();
     auto& title = screen::AddText(root, "TitleText", menu->title, Box{40, 140, 560, 80}, 42);
     title.SetBold(true);
-    screen::AddText(root, "BodyText",
-                    "To open an experience, pick a channel on the home screen, search for one, or enter the code you were given.\n\nWhen the camera opens, move your phone slowly over the floor or a table until a surface is found, then tap PLACE.\n\nStill stuck? Write to us.",
-                    Box{50, 260, 540, 560}, 28, engine::TextAnchor::UpperLeft);
+    screen::AddText(
+        root, "BodyText",
+        "To open an experience, pick a channel on the home screen, search for one, or enter the "
+        "code you were given.\n\nWhen the camera opens, move your phone slowly over the floor or a "
+        "table until a surface is found, then tap PLACE.\n\nStill stuck? Write to us.",
+        Box{50, 260, 540, 560}, 28, engine::TextAnchor::UpperLeft);
     screen::AddButton(root, "ContactUsButton", "CONTACT US", Box{120, 900, 400, 90},
                       [m = engine::Ref<HelpMenu>(menu)] {
                           if (auto* s = m.get()) s->OnButton_ContactUs();

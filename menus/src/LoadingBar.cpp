@@ -38,10 +38,11 @@ void LoadingBar::RemapReferences(const engine::ReferenceMap& map) {
 
 LoadingBar& BuildLoadingBar(engine::GameObject& parent) {
     using screen::Box;
-    engine::GameObject& root = screen::AddPanel(parent, "LoadingBar", Box{0, 960, screen::kWidth, 120});
+    engine::GameObject& root =
+        screen::AddPanel(parent, "LoadingBar", Box{0, 960, screen::kWidth, 120});
     auto* component = root.AddComponent<LoadingBar>();
-    component->loadingText = &screen::AddText(root, "LoadingText", "Loading",
-                                              Box{0, 0, screen::kWidth, 600}, 28);
+    component->loadingText =
+        &screen::AddText(root, "LoadingText", "Loading", Box{0, 0, screen::kWidth, 600}, 28);
     engine::Image& bar = screen::AddImage(root, "Bar", Box{80, 700, 480, 200}, screen::kAccent);
     bar.type = engine::ImageType::Filled;
     bar.fillMethod = engine::FillMethod::Horizontal;

@@ -77,10 +77,11 @@ LoadingMenu& BuildLoadingMenu(engine::GameObject& parent) {
     menu->loadingBarBack = &back;
     bar.SetFillAmount(0);
     back.SetFillAmount(1);
-    engine::Button& cancel = screen::AddButton(root, "CancelButton", "CANCEL", Box{170, 900, 300, 80},
-                                               [m = engine::Ref<LoadingMenu>(menu)] {
-                                                   if (auto* l = m.get()) l->OnButton_Cancel();
-                                               });
+    engine::Button& cancel =
+        screen::AddButton(root, "CancelButton", "CANCEL", Box{170, 900, 300, 80},
+                          [m = engine::Ref<LoadingMenu>(menu)] {
+                              if (auto* l = m.get()) l->OnButton_Cancel();
+                          });
     menu->cancelButton = cancel.gameObject();
     return *menu;
 }

@@ -29,8 +29,8 @@ GameObject& AddPanel(GameObject& parent, std::string name, Box box) {
     return *g;
 }
 
-engine::Text& AddText(GameObject& parent, std::string name, std::string text, Box box,
-                      int fontSize, engine::TextAnchor alignment, engine::Color color) {
+engine::Text& AddText(GameObject& parent, std::string name, std::string text, Box box, int fontSize,
+                      engine::TextAnchor alignment, engine::Color color) {
     GameObject& g = AddPanel(parent, std::move(name), box);
     auto* t = g.AddComponent<engine::Text>();
     t->SetText(std::move(text));
@@ -71,9 +71,8 @@ engine::InputField& AddInputField(GameObject& parent, std::string name, std::str
     // The texts fill the field, less a margin at both ends.
     const Box inner{20, 0, kWidth - 40, kHeight};
     engine::Text& shown = AddText(g, "Text", "", inner, 28, engine::TextAnchor::MiddleLeft);
-    engine::Text& hint =
-        AddText(g, "Placeholder", std::move(placeholder), inner, 28, engine::TextAnchor::MiddleLeft,
-                kMutedText);
+    engine::Text& hint = AddText(g, "Placeholder", std::move(placeholder), inner, 28,
+                                 engine::TextAnchor::MiddleLeft, kMutedText);
     field->textComponent = &shown;
     field->placeholder = &hint;
     return *field;

@@ -110,9 +110,11 @@ SideMenu& BuildSide(engine::GameObject& parent, const char* name, bool whiteLabe
     auto* side = root->AddComponent<SideMenu>();
     engine::Ref<SideMenu> ref(side);
     // Tapping beside the panel closes the menu.
-    screen::AddButton(*root, "CloseButton", "", Box{}, [ref] {
-        if (auto* s = ref.get()) s->OnButton_Close();
-    }, 30, {0, 0, 0, 0.5f});
+    screen::AddButton(*root, "CloseButton", "", Box{},
+                      [ref] {
+                          if (auto* s = ref.get()) s->OnButton_Close();
+                      },
+                      30, {0, 0, 0, 0.5f});
     engine::GameObject& panel = screen::AddPanel(*root, "Panel", Box{0, 0, 480, screen::kHeight});
     panel.AddComponent<engine::Image>()->color = screen::kBackground;
     // Boxes inside the panel are fractions of it: the panel is 480 wide, so x and w are scaled.
@@ -137,12 +139,12 @@ SideMenu& BuildSide(engine::GameObject& parent, const char* name, bool whiteLabe
                              Item{SideMenu::favorites, "FavoritesButton", "Favorites"},
                              Item{SideMenu::about, "AboutButton", "About"},
                              Item{SideMenu::contact, "ContactButton", "Contact"}}) {
-        engine::Button& b = screen::AddButton(
-            panel, item.object, item.label, inPanel(30, y, 420, 80),
-            [ref, e = item.entry] {
-                if (auto* s = ref.get()) s->OnButton_Entry(e);
-            },
-            static_cast<int>(side->defaultFont), {0, 0, 0, 0});
+        engine::Button& b =
+            screen::AddButton(panel, item.object, item.label, inPanel(30, y, 420, 80),
+                              [ref, e = item.entry] {
+                                  if (auto* s = ref.get()) s->OnButton_Entry(e);
+                              },
+                              static_cast<int>(side->defaultFont), {0, 0, 0, 0});
         engine::Text* label = screen::LabelOf(b);
         if (label) label->alignment = engine::TextAnchor::MiddleLeft;
         side->entries[item.entry] = label;

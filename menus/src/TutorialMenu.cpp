@@ -69,14 +69,14 @@ TutorialMenu& BuildTutorialMenu(engine::GameObject& parent) {
          nullptr},
     };
     menu->graphicImage = &screen::AddImage(root, "GraphicImage", Box{120, 140, 400, 400});
-    menu->headerText =
-        &screen::AddText(root, "HeaderText", "", Box{40, 590, 560, 80}, 44, engine::TextAnchor::MiddleCenter);
+    menu->headerText = &screen::AddText(root, "HeaderText", "", Box{40, 590, 560, 80}, 44,
+                                        engine::TextAnchor::MiddleCenter);
     menu->headerText->SetBold(true);
-    menu->bodyText =
-        &screen::AddText(root, "BodyText", "", Box{60, 680, 520, 220}, 28, engine::TextAnchor::UpperCenter);
+    menu->bodyText = &screen::AddText(root, "BodyText", "", Box{60, 680, 520, 220}, 28,
+                                      engine::TextAnchor::UpperCenter);
     const float dotSize = 18, gap = 22;
-    const float rowWidth = menu->tutorialSets.size() * dotSize +
-                           (menu->tutorialSets.size() - 1) * gap;
+    const float rowWidth =
+        menu->tutorialSets.size() * dotSize + (menu->tutorialSets.size() - 1) * gap;
     engine::GameObject& dots = screen::AddPanel(root, "Dots", Box{0, 920, screen::kWidth, dotSize});
     for (size_t i = 0; i < menu->tutorialSets.size(); ++i) {
         float x = (screen::kWidth - rowWidth) / 2 + i * (dotSize + gap);

@@ -7,8 +7,9 @@
 namespace velmora {
 
 std::string UpdateAppMenu::BodyText() {
-    return std::string("We've added some new features that require an app update.\n\nIf the update "
-                       "hasn't yet propagated on the ") +
+    return std::string(
+               "We've added some new features that require an app update.\n\nIf the update "
+               "hasn't yet propagated on the ") +
            kStoreName + " in your region, please wait and try again later.";
 }
 

@@ -19,7 +19,9 @@ Velmora360Menu& BuildVelmora360Menu(engine::GameObject& parent) {
     auto& title = screen::AddText(root, "TitleText", menu->title, Box{40, 140, 560, 80}, 42);
     title.SetBold(true);
     screen::AddText(root, "BodyText",
-                    "Velmora 360 brings your whole catalogue into augmented reality: products, places and stories your customers can walk around at home.\n\nJoin the early-access programme to be among the first.",
+                    "Velmora 360 brings your whole catalogue into augmented reality: products, "
+                    "places and stories your customers can walk around at home.\n\nJoin the "
+                    "early-access programme to be among the first.",
                     Box{50, 260, 540, 560}, 28, engine::TextAnchor::UpperLeft);
     screen::AddButton(root, "LearnMoreButton", "LEARN MORE", Box{120, 900, 400, 90},
                       [m = engine::Ref<Velmora360Menu>(menu)] {

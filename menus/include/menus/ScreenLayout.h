@@ -53,9 +53,9 @@ engine::Button& AddButton(engine::GameObject& parent, std::string name, std::str
                           std::function<void()> onClick, int fontSize = 30,
                           engine::Color background = kAccent);
 // A text field with "Text" and "Placeholder" children.
-engine::InputField& AddInputField(engine::GameObject& parent, std::string name,
-                                  std::string placeholder, Box box,
-                                  engine::InputContentType type = engine::InputContentType::Standard);
+engine::InputField& AddInputField(
+    engine::GameObject& parent, std::string name, std::string placeholder, Box box,
+    engine::InputContentType type = engine::InputContentType::Standard);
 // The label text of a button built by AddButton.
 engine::Text* LabelOf(engine::Button& button);
 
