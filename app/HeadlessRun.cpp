@@ -60,23 +60,23 @@ int RunHeadless(const RunOptions& options) {
     if (!printer.ok()) return 2;
     std::unique_ptr<Scenario> scenario;
     if (!options.scriptFile.empty()) {
-        std::string error;
-        scenario = Scenario::Load(options.scriptFile, error);
-        if (!scenario) {
-            std::cerr << "velmora: " << engine::EscapeForDisplay(error) << "\n";
+        auto loaded = Scenario::Load(options.scriptFile);
+        if (!loaded) {
+            std::cerr << "velmora: " << engine::EscapeForDisplay(loaded.error()) << "\n";
             return 2;
         }
+        scenario = std::move(*loaded);
     }
 
     const std::string dataRoot = ResolveDataRoot(options.dataRoot);
-    if (auto problem = PrepareDataRoot(dataRoot)) {
-        std::cerr << "velmora: " << *problem << "\n";
+    if (auto prepared = PrepareDataRoot(dataRoot); !prepared) {
+        std::cerr << "velmora: " << prepared.error() << "\n";
         return 1;
     }
-    if (auto err = ConfigureBackend(
-            {options.api, options.devApi}, [](const char* n) { return std::getenv(n); },
-            dataRoot)) {
-        std::cerr << "velmora: " << engine::EscapeForDisplay(*err) << "\n";
+    if (auto configured = ConfigureBackend(
+            {options.api, options.devApi}, [](const char* n) { return std::getenv(n); }, dataRoot);
+        !configured) {
+        std::cerr << "velmora: " << engine::EscapeForDisplay(configured.error()) << "\n";
         return 2;
     }
     MinimumVersionSource::overrideUrl = options.minVersionUrl;

@@ -21,17 +21,18 @@ std::string ResolveDataRoot(const std::string& flag) {
     return std::string(home && *home ? home : ".") + "/.local/share/velmora";
 }
 
-std::optional<std::string> PrepareDataRoot(const std::string& root) {
+engine::Result<void> PrepareDataRoot(const std::string& root) {
     const std::string prefix = "data root " + root + " cannot be used: ";
     std::error_code ec;
     if (std::filesystem::exists(root, ec) && !std::filesystem::is_directory(root, ec))
-        return prefix + "it is not a folder";
+        return engine::Fail(prefix + "it is not a folder");
     std::filesystem::create_directories(root, ec);
-    if (ec) return prefix + ec.message();
+    if (ec) return engine::Fail(prefix + ec.message());
     ::chmod(root.c_str(), 0700);
     // Settings, caches and lists are all written there; a root that only reads is no use.
-    if (::access(root.c_str(), R_OK | W_OK | X_OK) != 0) return prefix + std::strerror(errno);
-    return std::nullopt;
+    if (::access(root.c_str(), R_OK | W_OK | X_OK) != 0)
+        return engine::Fail(prefix + std::strerror(errno));
+    return engine::Ok();
 }
 
 LogPrinter::LogPrinter(const std::string& logFile) {

@@ -1,18 +1,18 @@
 #pragma once
 // Pieces the host's subcommands share.
 #include <cstdio>
-#include <optional>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Result.h"
 
 namespace velmora::cli {
 
 // --data-root, else $XDG_DATA_HOME/velmora, else ~/.local/share/velmora.
 std::string ResolveDataRoot(const std::string& flag);
-// Creates the data root (0700) when it is missing. Returns why it cannot be used (not a folder,
-// cannot be created, not writable) as one line, or nothing when it can.
-std::optional<std::string> PrepareDataRoot(const std::string& root);
+// Creates the data root (0700) when it is missing. Fails with why it cannot be used (not a
+// folder, cannot be created, not writable) as one line.
+engine::Result<void> PrepareDataRoot(const std::string& root);
 
 // Prints engine log lines as "[level] text" to standard error and, when given, to a file.
 class LogPrinter {

@@ -93,77 +93,66 @@ std::string CurrentSceneName() {
 
 }  // namespace
 
-std::unique_ptr<Scenario> Scenario::Load(const std::string& path, std::string& error) {
+engine::Result<std::unique_ptr<Scenario>> Scenario::Load(const std::string& path) {
     std::ifstream in(path);
-    if (!in) {
-        error = "cannot read scenario file " + path;
-        return nullptr;
-    }
+    if (!in) return engine::Fail("cannot read scenario file " + path);
     std::ostringstream text;
     text << in.rdbuf();
     // A key given twice would otherwise keep only its last value, unseen; a scenario is
     // written by hand, so that is a mistake to name.
     Json doc;
-    if (auto r = engine::serialize::ParseJson(text.str(), doc, {.refuseDuplicateKeys = true}); !r) {
-        error = "scenario file " + path + ": " + r.error;
-        return nullptr;
-    }
-    auto s = Parse(doc, error);
-    if (!s) error = path + ": " + error;
+    if (auto r = engine::serialize::ParseJson(text.str(), doc, {.refuseDuplicateKeys = true}); !r)
+        return engine::Fail("scenario file " + path + ": " + r.error());
+    auto s = Parse(doc);
+    if (!s) return engine::Fail(path + ": " + s.error());
     return s;
 }
 
-std::unique_ptr<Scenario> Scenario::Parse(const Json& doc, std::string& error) {
+engine::Result<std::unique_ptr<Scenario>> Scenario::Parse(const Json& doc) {
     if (!doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array()) {
-        error = "a scenario is an object with a \"steps\" array";
-        return nullptr;
+        return engine::Fail("a scenario is an object with a \"steps\" array");
     }
     auto s = std::make_unique<Scenario>();
     size_t i = 0;
     for (const Json& step : doc["steps"]) {
         const std::string where = "step " + std::to_string(i + 1);
         if (!step.is_object()) {
-            error = where + " is not an object";
-            return nullptr;
+            return engine::Fail(where + " is not an object");
         }
         int kinds = 0;
         for (auto& [key, value] : step.items()) {
             if (key == "frames" && step.contains("camera")) {
                 if (!IntegerIn(value, 1, 1000000)) {
-                    error = where + ": \"frames\" of a camera move wants a count from 1 to 1000000";
-                    return nullptr;
+                    return engine::Fail(
+                        where + ": \"frames\" of a camera move wants a count from 1 to 1000000");
                 }
                 continue;
             }
             if (key == "timeout") {
                 if (!step.contains("waitFor")) {
-                    error = where + ": \"timeout\" belongs to a waitFor step";
-                    return nullptr;
+                    return engine::Fail(where + ": \"timeout\" belongs to a waitFor step");
                 }
                 if (!value.is_number() || !(value.get<double>() > 0) ||
                     value.get<double>() > kMaxWaitSeconds) {
-                    error = where + ": \"timeout\" wants seconds above zero, at most " +
-                            std::to_string(static_cast<long long>(kMaxWaitSeconds));
-                    return nullptr;
+                    return engine::Fail(where + ": \"timeout\" wants seconds above zero, at most " +
+                                        std::to_string(static_cast<long long>(kMaxWaitSeconds)));
                 }
                 continue;
             }
             auto it = std::find_if(StepKinds().begin(), StepKinds().end(),
                                    [&](auto& k) { return k.name == key; });
             if (it == StepKinds().end()) {
-                error = where + ": step \"" + key + "\" is not supported by this build";
-                return nullptr;
+                return engine::Fail(where + ": step \"" + key +
+                                    "\" is not supported by this build");
             }
             if (!it->check(value)) {
-                error = where + ": bad value for \"" + key + "\": " + value.dump() +
-                        (it->wants.empty() ? "" : " (wants " + it->wants + ")");
-                return nullptr;
+                return engine::Fail(where + ": bad value for \"" + key + "\": " + value.dump() +
+                                    (it->wants.empty() ? "" : " (wants " + it->wants + ")"));
             }
             ++kinds;
         }
         if (kinds != 1) {
-            error = where + " must hold exactly one step";
-            return nullptr;
+            return engine::Fail(where + " must hold exactly one step");
         }
         s->steps_.push_back(step);
         ++i;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Result.h"
 #include "engine/serialize/Serialize.h"
 
 namespace velmora::cli {
@@ -24,9 +25,9 @@ struct ScenarioOutcome {
 
 class Scenario {
   public:
-    // Reads and checks the file; on failure returns null and sets `error`.
-    static std::unique_ptr<Scenario> Load(const std::string& path, std::string& error);
-    static std::unique_ptr<Scenario> Parse(const engine::serialize::Json& doc, std::string& error);
+    // Reads and checks the file; the failure names the file and the step.
+    static engine::Result<std::unique_ptr<Scenario>> Load(const std::string& path);
+    static engine::Result<std::unique_ptr<Scenario>> Parse(const engine::serialize::Json& doc);
 
     // Runs every step; `stepFrame` runs one frame of the app (paced by the host).
     ScenarioOutcome Run(const std::function<void()>& stepFrame);

@@ -20,20 +20,14 @@ class InspectCommand : public Command {
 
     int Run() override {
         RegisterModuleTypes();
-        std::string error;
-        auto bundle = engine::AssetBundle::TryLoadFromFile(file_, error);
-        if (!bundle) {
+        auto bundle = engine::AssetBundle::LoadFromFile(file_);
+        auto text = bundle ? DescribeBundle(**bundle) : bundle.failure();
+        if (!text) {
             std::cerr << "velmora inspect: " << engine::EscapeForDisplay(file_) << ": "
-                      << engine::EscapeForDisplay(error) << "\n";
+                      << engine::EscapeForDisplay(text.error()) << "\n";
             return 1;
         }
-        std::string text = DescribeBundle(*bundle, error);
-        if (text.empty()) {
-            std::cerr << "velmora inspect: " << engine::EscapeForDisplay(file_) << ": "
-                      << engine::EscapeForDisplay(error) << "\n";
-            return 1;
-        }
-        std::cout << text;
+        std::cout << *text;
         return 0;
     }
 

@@ -18,9 +18,8 @@ class PackCommand : public Command {
     }
 
     int Run() override {
-        std::string error;
-        if (!PackBundle(dir_, out_, error)) {
-            std::cerr << "velmora pack: " << engine::EscapeForDisplay(error) << "\n";
+        if (auto packed = PackBundle(dir_, out_); !packed) {
+            std::cerr << "velmora pack: " << engine::EscapeForDisplay(packed.error()) << "\n";
             return 1;
         }
         std::cout << "Packed " << dir_ << " into " << out_ << "\n";

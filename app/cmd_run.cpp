@@ -42,9 +42,8 @@ class RunCommand : public Command {
             return 2;
         }
         if (!room_.empty()) {
-            const std::string error = engine::ar::ConfigureRoomFromFile(room_);
-            if (!error.empty()) {
-                std::cerr << "velmora: " << engine::EscapeForDisplay(error) << "\n";
+            if (auto configured = engine::ar::ConfigureRoomFromFile(room_); !configured) {
+                std::cerr << "velmora: " << engine::EscapeForDisplay(configured.error()) << "\n";
                 return 2;
             }
         }

@@ -31,8 +31,8 @@ class SettingsCommand : public Command {
     int Run() override {
         LogPrinter printer;
         const std::string root = ResolveDataRoot(dataRoot_);
-        if (auto problem = PrepareDataRoot(root)) {
-            std::cerr << "velmora: " << *problem << "\n";
+        if (auto prepared = PrepareDataRoot(root); !prepared) {
+            std::cerr << "velmora: " << prepared.error() << "\n";
             return 1;
         }
         engine::SettingsStore store(root + "/" + engine::SettingsStore::kFileName);
@@ -51,11 +51,13 @@ class SettingsCommand : public Command {
             std::cout << (e->isInt ? std::to_string(e->intValue) : e->textValue) << "\n";
             return 0;
         }
-        // The store has logged why a write failed; the exit status must say it too.
-        if (set_->parsed()) return store.SetString(key_, text_) ? 0 : 1;
-        if (setInt_->parsed()) return store.SetInt(key_, number_) ? 0 : 1;
+        // A write the store refuses is logged as the app logs it, and the exit status says it.
+        if (set_->parsed()) return Written(store.SetString(key_, text_));
+        if (setInt_->parsed()) return Written(store.SetInt(key_, number_));
         if (delete_->parsed()) {
-            if (!store.Delete(key_)) {
+            auto deleted = store.Delete(key_);
+            if (!deleted) return Written(deleted.failure());
+            if (!*deleted) {
                 std::cerr << "velmora: no stored setting named " << key_ << "\n";
                 return 1;
             }
@@ -65,6 +67,11 @@ class SettingsCommand : public Command {
     }
 
   private:
+    static int Written(const engine::Result<void>& written) {
+        if (written) return 0;
+        engine::Log::Error(written.error());
+        return 1;
+    }
     static std::string Show(const engine::SettingEntry& e) {
         return e.isInt ? std::to_string(e.intValue) + " (int)" : "\"" + e.textValue + "\"";
     }

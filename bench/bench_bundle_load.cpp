@@ -49,9 +49,8 @@ std::string MakeBundle() {
     }
     manifest += "]}";
     entries.insert(entries.begin(), {"manifest.json", {manifest.begin(), manifest.end()}, true});
-    std::string error;
-    if (!engine::WriteZipFile(path, entries, error)) {
-        std::fprintf(stderr, "cannot write the bundle: %s\n", error.c_str());
+    if (auto written = engine::WriteZipFile(path, entries); !written) {
+        std::fprintf(stderr, "cannot write the bundle: %s\n", written.error().c_str());
         std::exit(1);
     }
     return path;
@@ -132,15 +131,14 @@ void BM_BundleLoadVsBaseline(benchmark::State& state) {
         long before = RssKb("VmRSS:");
         ResetPeak();
         auto t2 = std::chrono::steady_clock::now();
-        std::string error;
-        auto bundle = engine::AssetBundle::TryLoadFromFile(path, error);
+        auto bundle = engine::AssetBundle::LoadFromFile(path);
         auto t3 = std::chrono::steady_clock::now();
         long peak = RssKb("VmHWM:");
-        if (!bundle || !bundle->LoadAsset<engine::TextAsset>("Blob0")) {
-            state.SkipWithError(("load failed: " + error).c_str());
+        if (!bundle || !(*bundle)->LoadAsset<engine::TextAsset>("Blob0")) {
+            state.SkipWithError(("load failed: " + bundle.error()).c_str());
             return;
         }
-        bundle.reset();
+        bundle->reset();
         baselineTime += Seconds(t1 - t0);
         loadTime += Seconds(t3 - t2);
         if (before > 0 && peak > 0)

@@ -138,7 +138,13 @@ void BM_BareCurlToFile(benchmark::State& state) {
     const fs::path path = fs::temp_directory_path() / "velmora-bench-bare.zorv";
     for (auto _ : state) {
         CURL* easy = curl_easy_init();
-        velmora::storage::TempFileWriter writer(path);
+        auto opened = velmora::storage::TempFileWriter::Open(path);
+        if (!opened) {
+            state.SkipWithError(opened.error().c_str());
+            curl_easy_cleanup(easy);
+            return;
+        }
+        velmora::storage::TempFileWriter& writer = **opened;
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024L);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriterWrite);
@@ -146,7 +152,7 @@ void BM_BareCurlToFile(benchmark::State& state) {
         curl_easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1");
         const auto start = std::chrono::steady_clock::now();
         const CURLcode rc = curl_easy_perform(easy);
-        const bool committed = writer.Commit(velmora::storage::Durability::Rename);
+        const bool committed = writer.Commit(velmora::storage::Durability::Rename).ok();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         curl_easy_cleanup(easy);

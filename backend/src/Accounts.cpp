@@ -18,7 +18,7 @@ constexpr const char* kInvalidCredentials = "Invalid email/password combo";
 ArcClient::Request JsonRequest(const std::string& url, const std::string& method,
                                const std::string& body, bool logBody) {
     ArcClient::Request request = ArcClient::GetWebRequest(url, true);
-    request->SetRequestHeader("Content-Type", "application/json");
+    ArcClient::SetHeader(request, "Content-Type", "application/json");
     request->SetBody(body);
     request->SetMethod(method);
     request->SetRedirectPolicy(engine::RedirectPolicy::SameOrigin);
@@ -34,15 +34,16 @@ Json ErrorResult(const std::string& message) {
     return Json{{"error", message}, {"message", message}};
 }
 
-// Reads a finished request's answer into `body`; returns why it cannot be used (empty when it
-// can): the request's error, or `missing` when `key` is absent or fails `usable`.
+// A finished request's answer, or why it cannot be used: the request's error, or `missing` when
+// the body is not an object or `key` is absent or fails `usable`.
 template <class Usable>
-std::string AnswerProblem(const ArcClient::Request& request, std::optional<Json>& body,
-                          const char* key, Usable usable, const char* missing) {
-    if (request->failed()) return request->error();
-    body = json::ParseObject(request->text());
+engine::Result<Json> CheckedAnswer(const ArcClient::Request& request, const char* key,
+                                   Usable usable, const char* missing) {
+    if (request->failed()) return engine::Fail(request->error());
+    auto body = json::ParseObject(request->text());
     const Json* value = body ? json::Find(*body, key) : nullptr;
-    return value && usable(*value) ? std::string() : std::string(missing);
+    if (!value || !usable(*value)) return engine::Fail(missing);
+    return std::move(*body);
 }
 
 std::string RemoveAll(std::string text, std::string_view what) {
@@ -69,7 +70,8 @@ engine::Routine ArcClient::UserLoginRoutine(std::string username, std::string pa
     Json result;
     if (request->failed()) {
         engine::Log::Error("Error logging in: " + request->error());
-        StoredSettings::SetString(keys::LastError, request->error());
+        // Stored settings log a write they cannot make; the sign-in result is given either way.
+        (void)StoredSettings::SetString(keys::LastError, request->error());
         long code = request->responseCode();
         if (request->isHttpError() && (code == 400 || code == 401)) {
             result = ErrorResult(kInvalidCredentials);
@@ -83,11 +85,11 @@ engine::Routine ArcClient::UserLoginRoutine(std::string username, std::string pa
         }
     } else if (auto body = json::ParseObject(request->text()); body && json::Has(*body, "token")) {
         result = std::move(*body);
-        StoredSettings::SetString(keys::login_name, json::String(result, "name"));
-        StoredSettings::SetString(keys::login_email, json::String(result, "email"));
+        (void)StoredSettings::SetString(keys::login_name, json::String(result, "name"));
+        (void)StoredSettings::SetString(keys::login_email, json::String(result, "email"));
     } else {
         engine::Log::Error("Error logging in: the answer is not a sign-in result");
-        StoredSettings::SetString(keys::LastError, "The sign-in answer could not be read");
+        (void)StoredSettings::SetString(keys::LastError, "The sign-in answer could not be read");
         result = {{"error", "Unexpected answer"},
                   {"message", "Could not sign in: the server's answer could not be read."}};
     }
@@ -104,20 +106,21 @@ engine::Routine ArcClient::ScaffoldUserRoutine() {
     Request request = JsonRequest(GetApiPrefix() + "users/scaffold", "POST", ToJson(payload), true);
     co_await request;
 
-    std::optional<Json> body;
     // Keeping the old token beats storing an empty one.
-    const std::string problem = AnswerProblem(
-        request, body, "token",
+    auto body = CheckedAnswer(
+        request, "token",
         [](const Json& t) { return t.is_string() && !t.get<std::string>().empty(); },
         "the answer carried no token");
-    if (!problem.empty()) {
-        engine::Log::Error("Error scaffolding in: " + problem);
-        StoredSettings::SetString(keys::LastError, problem);
+    // Stored settings log a write they cannot make; the device goes on with what it has (the
+    // token is read back below, so a lost one stays the old one).
+    if (!body) {
+        engine::Log::Error("Error scaffolding in: " + body.error());
+        (void)StoredSettings::SetString(keys::LastError, body.error());
         co_return;
     }
-    StoredSettings::SetString(keys::auth_token, json::String(*body, "token"));
-    StoredSettings::SetInt(keys::push_notification_subbed,
-                           json::Bool(*body, "notifications") ? 1 : 0);
+    (void)StoredSettings::SetString(keys::auth_token, json::String(*body, "token"));
+    (void)StoredSettings::SetInt(keys::push_notification_subbed,
+                                 json::Bool(*body, "notifications") ? 1 : 0);
     authToken = StoredSettings::GetString(keys::auth_token);
     engine::Log::Info("Scaffolded device " + payload.id + " with push service id " +
                       StoredSettings::GetString(keys::push_service_id));
@@ -132,17 +135,17 @@ engine::Routine ArcClient::TogglePushSubRoutine(bool newVal, std::function<void(
     Request request = JsonRequest(GetApiPrefix() + "users/me", "PATCH", ToJson(payload), true);
     co_await request;
 
-    std::optional<Json> body;
-    const std::string problem = AnswerProblem(
-        request, body, "notifications", [](const Json& n) { return n.is_boolean(); },
+    auto body = CheckedAnswer(
+        request, "notifications", [](const Json& n) { return n.is_boolean(); },
         "the answer carried no notification setting");
-    if (!problem.empty()) {
-        engine::Log::Error("Error updating the push preference: " + problem);
-        StoredSettings::SetString(keys::LastError, problem);
+    // Stored settings log a write they cannot make; the preference stays as it was stored.
+    if (!body) {
+        engine::Log::Error("Error updating the push preference: " + body.error());
+        (void)StoredSettings::SetString(keys::LastError, body.error());
         co_return;
     }
-    StoredSettings::SetInt(keys::push_notification_subbed,
-                           json::Bool(*body, "notifications") ? 1 : 0);
+    (void)StoredSettings::SetInt(keys::push_notification_subbed,
+                                 json::Bool(*body, "notifications") ? 1 : 0);
     if (callback) callback();
 }
 

@@ -110,7 +110,7 @@ engine::Routine ArcClient::SendXAPIRoutine(std::string url, std::string data) {
     Request request = GetWebRequest(url, false);
     request->SetMethod("POST");
     if (!data.empty()) request->SetBody(data);
-    request->SetRequestHeader("Content-Type", "application/json");
+    SetHeader(request, "Content-Type", "application/json");
     // Only the status is read: the answer is counted, not kept, and a long one is cut off.
     request->DiscardBody();
     request->SetMaxResponseBytes(kEventAnswerLimit);

@@ -63,22 +63,24 @@ const std::string ArcClient::xapi_experienceCompleted = "xapi/insert/experience/
 
 void ArcClient::Initialize() {
     using engine::StoredSettings;
+    // Stored settings log a write they cannot make; this run goes on with the values in hand,
+    // and the next start chooses again.
     if (StoredSettings::HasKey(keys::LastServer)) {
         production = StoredSettings::GetInt(keys::LastServer) == 1;
     } else {
         production = true;
-        StoredSettings::SetInt(keys::LastServer, 1);
+        (void)StoredSettings::SetInt(keys::LastServer, 1);
     }
 
     if (StoredSettings::HasKey(keys::GUID)) {
         guid = StoredSettings::GetString(keys::GUID);
         if (guid.find("auto-") != std::string::npos) {
             guid = RemoveAll(guid, "auto-");
-            StoredSettings::SetString(keys::GUID, guid);
+            (void)StoredSettings::SetString(keys::GUID, guid);
         }
     } else {
         guid = NewGuid();
-        StoredSettings::SetString(keys::GUID, guid);
+        (void)StoredSettings::SetString(keys::GUID, guid);
     }
 }
 
@@ -94,14 +96,18 @@ ArcClient::Request ArcClient::GetWebRequest(const std::string& url, bool include
     if (app.empty()) app = kDefaultAppString;
     engine::Log::Info("device: " + device);
     engine::Log::Info("app: " + app);
-    request->SetRequestHeader("version", "2");
-    request->SetRequestHeader("device", device);
-    request->SetRequestHeader("app", app);
-    request->SetRequestHeader("platform", engine::Application::platform());
+    SetHeader(request, "version", "2");
+    SetHeader(request, "device", device);
+    SetHeader(request, "app", app);
+    SetHeader(request, "platform", engine::Application::platform());
     // With the token on it, the web layer follows no redirect to another origin.
-    if (includeAuth && !authToken.empty()) request->SetRequestHeader("Authorization", authToken);
+    if (includeAuth && !authToken.empty()) SetHeader(request, "Authorization", authToken);
     request->SetMaxResponseBytes(kCatalogueAnswerLimit);
     return request;
+}
+
+void ArcClient::SetHeader(const Request& request, std::string_view name, std::string_view value) {
+    if (auto set = request->SetRequestHeader(name, value); !set) engine::Log::Warning(set.error());
 }
 
 std::string ArcClient::EncodePathSegment(std::string_view value) {

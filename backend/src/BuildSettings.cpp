@@ -33,20 +33,21 @@ struct Sources {
     }
 };
 
-std::optional<std::string> CheckBaseUrl(std::string& url, const char* what) {
+// Ends `url` with "/" when it is a usable base URL.
+engine::Result<void> CheckBaseUrl(std::string& url, const char* what) {
     bool http = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
     if (!http || url.find_first_of(" \t\r\n") != std::string::npos)
-        return std::string(what) + " must be an http:// or https:// URL: \"" +
-               engine::EscapeForDisplay(engine::UrlForDisplay(url)) + "\"";
+        return engine::Fail(std::string(what) + " must be an http:// or https:// URL: \"" +
+                            engine::EscapeForDisplay(engine::UrlForDisplay(url)) + "\"");
     if (url.back() != '/') url += '/';
-    return std::nullopt;
+    return engine::Ok();
 }
 
 // A whole number in 1..max from the environment, else the config file, into `out` (unchanged
-// when neither gives one). Returns the error text for any other value.
-std::optional<std::string> PickCount(const EnvironmentLookup& environment, const Json& config,
-                                     const char* envName, const char* configKey, std::uint64_t max,
-                                     const char* what, std::uint64_t& out) {
+// when neither gives one). Fails for any other value.
+engine::Result<void> PickCount(const EnvironmentLookup& environment, const Json& config,
+                               const char* envName, const char* configKey, std::uint64_t max,
+                               const char* what, std::uint64_t& out) {
     std::optional<std::string> text;
     if (const char* v = environment ? environment(envName) : nullptr; v && *v)
         text = v;
@@ -58,13 +59,13 @@ std::optional<std::string> PickCount(const EnvironmentLookup& environment, const
                    : json::Text(*json::Find(config, configKey));
     else if (const Json* other = json::Find(config, configKey))
         text = json::Text(*other);  // a string, a list...: refused below, not ignored
-    if (!text) return std::nullopt;
+    if (!text) return engine::Ok();
     std::uint64_t value = 0;
     auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
     if (ec != std::errc() || end != text->data() + text->size() || value == 0 || value > max)
-        return std::string(what) + ": \"" + *text + "\"";
+        return engine::Fail(std::string(what) + ": \"" + *text + "\"");
     out = value;
-    return std::nullopt;
+    return engine::Ok();
 }
 
 // A CA file the user named but that cannot be used would make every HTTPS request fail with a
@@ -89,9 +90,10 @@ BackendBuildSettings& BackendBuildSettings::Current() {
     return settings;
 }
 
-std::optional<std::string> ConfigureBackend(const BackendFlags& flags,
-                                            const EnvironmentLookup& environment,
-                                            const std::string& dataRoot) {
+engine::Result<void> ConfigureBackend(const BackendFlags& flags,
+                                      const EnvironmentLookup& environment,
+                                      const std::string& dataRoot) {
+    using engine::Fail;
     Json config = Json::object();
     if (!dataRoot.empty()) {
         std::string path = dataRoot + "/" + kConfigFileName;
@@ -100,14 +102,14 @@ std::optional<std::string> ConfigureBackend(const BackendFlags& flags,
             std::ostringstream text;
             text << in.rdbuf();
             if (auto r = engine::serialize::ParseJson(text.str(), config); !r)
-                return path + ": " + r.error;
-            if (!config.is_object()) return path + " is not a JSON object";
+                return Fail(path + ": " + r.error());
+            if (!config.is_object()) return Fail(path + " is not a JSON object");
         }
         // A value of another kind would otherwise read as empty and be refused (or used) as that.
         for (const char* key : {"api", "devApi", "caFile"}) {
             if (const Json* v = json::Find(config, key); v && !v->is_string())
-                return path + ": \"" + key + "\" must be a text, not " +
-                       std::string(v->type_name());
+                return Fail(path + ": \"" + key + "\" must be a text, not " +
+                            std::string(v->type_name()));
         }
     }
     Sources sources{flags, environment, config};
@@ -115,12 +117,14 @@ std::optional<std::string> ConfigureBackend(const BackendFlags& flags,
     BackendBuildSettings next;
     if (auto v = sources.Pick(flags.api, "VELMORA_API", "api")) {
         next.productionApi = *v;
-        if (auto error = CheckBaseUrl(next.productionApi, "The API base URL")) return error;
+        if (auto checked = CheckBaseUrl(next.productionApi, "The API base URL"); !checked)
+            return checked;
     }
     if (auto v = sources.Pick(flags.devApi, "VELMORA_DEV_API", "devApi")) {
         next.developmentApi = *v;
-        if (auto error = CheckBaseUrl(next.developmentApi, "The development API base URL"))
-            return error;
+        if (auto checked = CheckBaseUrl(next.developmentApi, "The development API base URL");
+            !checked)
+            return checked;
     }
     engine::WebRequestSettings web = engine::WebRequests::settings();
     std::optional<std::string> caFile = sources.Pick("", "VELMORA_CA_FILE", "caFile");
@@ -129,26 +133,30 @@ std::optional<std::string> ConfigureBackend(const BackendFlags& flags,
     std::uint64_t lowSpeedSeconds = std::uint64_t(web.lowSpeedTimeSeconds);
     std::uint64_t lowSpeedBytes = std::uint64_t(web.lowSpeedLimitBytes);
     constexpr std::uint64_t kDayMs = 24ull * 3600 * 1000;
-    if (auto error =
+    if (auto picked =
             PickCount(environment, config, "VELMORA_MAX_RESPONSE_BYTES", "maxResponseBytes",
                       std::numeric_limits<std::uint64_t>::max(),
-                      "The response size limit must be a positive number of bytes", maxResponse))
-        return error;
-    if (auto error = PickCount(
+                      "The response size limit must be a positive number of bytes", maxResponse);
+        !picked)
+        return picked;
+    if (auto picked = PickCount(
             environment, config, "VELMORA_CONNECT_TIMEOUT_MS", "connectTimeoutMs", kDayMs,
             "The connect time-out must be a positive number of milliseconds (at most a day)",
-            connectMs))
-        return error;
-    if (auto error = PickCount(
+            connectMs);
+        !picked)
+        return picked;
+    if (auto picked = PickCount(
             environment, config, "VELMORA_LOW_SPEED_TIME", "lowSpeedTimeSeconds", kDayMs / 1000,
             "The low-speed time must be a positive number of seconds (at most a day)",
-            lowSpeedSeconds))
-        return error;
-    if (auto error = PickCount(
+            lowSpeedSeconds);
+        !picked)
+        return picked;
+    if (auto picked = PickCount(
             environment, config, "VELMORA_LOW_SPEED_LIMIT", "lowSpeedLimitBytes", 1ull << 30,
             "The low-speed limit must be a positive number of bytes per second (at most 1 GiB)",
-            lowSpeedBytes))
-        return error;
+            lowSpeedBytes);
+        !picked)
+        return picked;
     // Reported only once every value is known to be usable, so a refused start says one thing.
     if (caFile) {
         web.extraCaFile = *caFile;
@@ -160,7 +168,7 @@ std::optional<std::string> ConfigureBackend(const BackendFlags& flags,
     web.lowSpeedLimitBytes = long(lowSpeedBytes);
     BackendBuildSettings::Current() = std::move(next);
     engine::WebRequests::settings() = web;
-    return std::nullopt;
+    return engine::Ok();
 }
 
 }  // namespace velmora

@@ -6,15 +6,15 @@
 
 namespace velmora::json {
 
-std::optional<Json> Parse(std::string_view text) {
+engine::Result<Json> Parse(std::string_view text) {
     Json out;
-    if (!engine::serialize::ParseJson(text, out)) return std::nullopt;
+    if (auto r = engine::serialize::ParseJson(text, out); !r) return r.failure();
     return out;
 }
 
-std::optional<Json> ParseObject(std::string_view text) {
+engine::Result<Json> ParseObject(std::string_view text) {
     auto parsed = Parse(text);
-    if (!parsed || !parsed->is_object()) return std::nullopt;
+    if (parsed && !parsed->is_object()) return engine::Fail("not a JSON object");
     return parsed;
 }
 

@@ -14,7 +14,8 @@ void Staging::Start() {
 
 void Staging::GetNextScene() {
     const int stored = engine::StoredSettings::GetInt(keys::Staging_NextScene);
-    engine::StoredSettings::DeleteKey(keys::Staging_NextScene);
+    // Stored settings log a delete they cannot make; the scene read here is used either way.
+    (void)engine::StoredSettings::DeleteKey(keys::Staging_NextScene);
     // A damaged value would leave the app on the blank staging scene for good; the menu scene
     // is where an absent value leads, so a damaged one leads there too.
     if (stored < 0 || stored > 2) {

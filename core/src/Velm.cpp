@@ -51,7 +51,8 @@ void Velm::OnDisable() {
 
 void Velm::Start() {
     CheckForNextAction();
-    engine::StoredSettings::DeleteKey(keys::LastMenuJSON);
+    // Stored settings log a delete they cannot make; the start goes on.
+    (void)engine::StoredSettings::DeleteKey(keys::LastMenuJSON);
 }
 
 void Velm::Update() {
@@ -97,7 +98,8 @@ void Velm::CheckForNextAction() {
     }
     if (engine::StoredSettings::HasKey(keys::NextAction)) {
         const std::string action = engine::StoredSettings::GetString(keys::NextAction);
-        engine::StoredSettings::DeleteKey(keys::NextAction);
+        // Stored settings log a delete they cannot make; the action read here is taken either way.
+        (void)engine::StoredSettings::DeleteKey(keys::NextAction);
         if (action == "previewMenu") returnToPreview = true;
     }
 }
@@ -115,11 +117,12 @@ void Velm::CheckForOrientationChange() {
 }
 
 void Velm::ToggleProductionServer() {
-    engine::StoredSettings::DeleteKey(keys::LastChannel);
-    engine::StoredSettings::DeleteKey(keys::NextAction);
+    // Stored settings log a change they cannot make; the switch holds for this run either way.
+    (void)engine::StoredSettings::DeleteKey(keys::LastChannel);
+    (void)engine::StoredSettings::DeleteKey(keys::NextAction);
     const bool production = !ArcClient::production;
     ArcClient::production = production;
-    engine::StoredSettings::SetInt(keys::LastServer, production ? 1 : 0);
+    (void)engine::StoredSettings::SetInt(keys::LastServer, production ? 1 : 0);
     hasPlaced = false;
     UnloadExperience();
     engine::SceneManager::LoadScene(SceneDirector::kStagingBuildIndex);

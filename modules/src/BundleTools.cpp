@@ -19,14 +19,11 @@ using engine::serialize::Json;
 
 namespace {
 
-bool ReadFile(const fs::path& path, std::vector<std::uint8_t>& out, std::string& error) {
+engine::Result<std::vector<std::uint8_t>> ReadFile(const fs::path& path) {
     std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        error = "cannot read";
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    return true;
+    if (!f) return engine::Fail("cannot read");
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(f),
+                                     std::istreambuf_iterator<char>());
 }
 
 // Pictures and glTF binaries are compressed already; everything else is deflated.
@@ -71,26 +68,21 @@ const char* SurfacesName(ExperienceInfo::SlamSurfaces v) {
 
 }  // namespace
 
-bool PackBundle(const std::string& folder, const std::string& outFile, std::string& error) {
+engine::Result<void> PackBundle(const std::string& folder, const std::string& outFile) {
+    using engine::Fail;
     RegisterModuleTypes();
     const fs::path root(folder);
     const fs::path manifestPath = root / "manifest.json";
-    std::vector<std::uint8_t> manifestBytes;
-    if (!fs::is_regular_file(manifestPath) || !ReadFile(manifestPath, manifestBytes, error)) {
-        error = manifestPath.string() + ": not found";
-        return false;
-    }
+    auto read = fs::is_regular_file(manifestPath) ? ReadFile(manifestPath) : Fail("not found");
+    if (!read) return Fail(manifestPath.string() + ": not found");
+    const std::vector<std::uint8_t>& manifestBytes = *read;
     Json manifest;
     std::string_view text(reinterpret_cast<const char*>(manifestBytes.data()),
                           manifestBytes.size());
-    if (auto r = engine::serialize::ParseJson(text, manifest); !r) {
-        error = "manifest.json: " + r.error;
-        return false;
-    }
-    if (!manifest.is_object() || !manifest.contains("assets") || !manifest["assets"].is_array()) {
-        error = "manifest.json: assets: must be an array";
-        return false;
-    }
+    if (auto r = engine::serialize::ParseJson(text, manifest); !r)
+        return Fail("manifest.json: " + r.error());
+    if (!manifest.is_object() || !manifest.contains("assets") || !manifest["assets"].is_array())
+        return Fail("manifest.json: assets: must be an array");
 
     std::vector<engine::ZipWriterEntry> entries;
     entries.push_back({"manifest.json", manifestBytes, true});
@@ -100,10 +92,7 @@ bool PackBundle(const std::string& folder, const std::string& outFile, std::stri
     for (std::size_t i = 0; i < assets.size(); ++i) {
         const Json& a = assets[i];
         const std::string at = "manifest.json: assets[" + std::to_string(i) + "]";
-        if (!a.is_object()) {
-            error = at + ": expected an object";
-            return false;
-        }
+        if (!a.is_object()) return Fail(at + ": expected an object");
         // A field of another kind reads as missing here; the loader names the fault below.
         auto text = [&a](const char* key) {
             auto it = a.find(key);
@@ -114,55 +103,36 @@ bool PackBundle(const std::string& folder, const std::string& outFile, std::stri
         if (name == "Data") hasData = type == "ExperienceInfo";
         if (name == "AnchorForAR") hasAnchor = type == "GameObject";
         if (!a.contains("path")) continue;  // built-in meshes; the loader checks the rest
-        if (!a["path"].is_string()) {
-            error = at + ".path: must be a string";
-            return false;
-        }
+        if (!a["path"].is_string()) return Fail(at + ".path: must be a string");
         std::string path = a["path"].get<std::string>();
-        if (std::string problem = engine::AssetBundle::CheckAssetPath(path); !problem.empty()) {
-            error = at + ".path: \"" + path + "\" " + problem;
-            return false;
-        }
+        if (auto sound = engine::AssetBundle::CheckAssetPath(path); !sound)
+            return Fail(at + ".path: \"" + path + "\" " + sound.error());
         if (!packed.insert(path).second) continue;
         const fs::path file = root / path;
-        std::vector<std::uint8_t> bytes;
         std::error_code ec;
-        if (!fs::is_regular_file(file, ec) || !ReadFile(file, bytes, error)) {
-            error = at + ".path: file \"" + path + "\" does not exist in " + folder;
-            return false;
-        }
-        entries.push_back({path, std::move(bytes), Compressible(type, path)});
+        auto bytes = fs::is_regular_file(file, ec) ? ReadFile(file) : Fail("not found");
+        if (!bytes) return Fail(at + ".path: file \"" + path + "\" does not exist in " + folder);
+        entries.push_back({path, std::move(*bytes), Compressible(type, path)});
     }
-    if (!hasData) {
-        error = "manifest.json: no asset \"Data\" of type \"ExperienceInfo\"";
-        return false;
-    }
-    if (!hasAnchor) {
-        error = "manifest.json: no asset \"AnchorForAR\" of type \"GameObject\"";
-        return false;
-    }
+    if (!hasData) return Fail("manifest.json: no asset \"Data\" of type \"ExperienceInfo\"");
+    if (!hasAnchor) return Fail("manifest.json: no asset \"AnchorForAR\" of type \"GameObject\"");
 
-    std::vector<std::uint8_t> zip;
-    if (!engine::WriteZipMemory(entries, zip, error)) return false;
+    auto zip = engine::WriteZipMemory(entries);
+    if (!zip) return zip.failure();
     // The player's own loader is the validator: what passes here loads on a device.
-    auto bundle = engine::AssetBundle::TryLoadFromMemory(zip, error);
-    if (!bundle) return false;
-    if (!bundle->LoadAsset<ExperienceInfo>("Data") ||
-        !bundle->LoadAsset<engine::GameObject>("AnchorForAR")) {
-        error = "the bundle's \"Data\" or \"AnchorForAR\" does not load";
-        return false;
-    }
-    bundle->Unload(true);
+    auto bundle = engine::AssetBundle::LoadFromMemory(*zip);
+    if (!bundle) return bundle.failure();
+    if (!(*bundle)->LoadAsset<ExperienceInfo>("Data") ||
+        !(*bundle)->LoadAsset<engine::GameObject>("AnchorForAR"))
+        return Fail("the bundle's \"Data\" or \"AnchorForAR\" does not load");
+    (*bundle)->Unload(true);
 
-    return engine::WriteZipFile(outFile, entries, error);
+    return engine::WriteZipFile(outFile, entries);
 }
 
-std::string DescribeBundle(const engine::AssetBundle& bundle, std::string& error) {
+engine::Result<std::string> DescribeBundle(const engine::AssetBundle& bundle) {
     auto info = bundle.LoadAsset<ExperienceInfo>("Data");
-    if (!info) {
-        error = "no \"Data\" descriptor of type ExperienceInfo";
-        return {};
-    }
+    if (!info) return engine::Fail("no \"Data\" descriptor of type ExperienceInfo");
     std::ostringstream out;
     // Names and paths are the bundle's own: escaped, so each stays on its line.
     using engine::EscapeForDisplay;
@@ -174,10 +144,7 @@ std::string DescribeBundle(const engine::AssetBundle& bundle, std::string& error
         out << "\n";
     }
     Json fields;
-    if (auto r = engine::serialize::Write(*info, fields); !r) {
-        error = r.error;
-        return {};
-    }
+    if (auto r = engine::serialize::Write(*info, fields); !r) return r.failure();
     out << "descriptor:\n";
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         const std::string& key = it.key();

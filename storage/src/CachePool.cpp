@@ -148,7 +148,8 @@ void CachePool::Save() const {
     }
     out += "]}";
     // Rename-replace without a flush: an index lost to a power cut only forgets entries.
-    storage::WriteFileAtomic(myPath, out, storage::Durability::Rename);
+    if (auto written = storage::WriteFileAtomic(myPath, out, storage::Durability::Rename); !written)
+        engine::Log::Error(written.error());
 }
 
 }  // namespace velmora

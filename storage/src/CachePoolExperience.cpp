@@ -46,7 +46,9 @@ void CachePool::CleanUpCacheFolder(const ExperienceAssetCollection& assetCollect
     const std::string json = j.dump();
     engine::Log::Info(assetCollection.assets.front()->assetId);
     engine::Log::Info("assetCollectionJson: " + json);
-    FileManager::SaveTextFile(catalogue, json);
+    // Without the catalogue the next offline start downloads the side assets again.
+    if (auto saved = FileManager::SaveTextFile(catalogue, json); !saved)
+        engine::Log::Error(saved.error());
 }
 
 void CachePool::UpdateExperienceCacheFolderSize(const ExperienceAssetCollection& assetCollection) {

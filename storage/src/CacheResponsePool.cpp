@@ -46,7 +46,8 @@ void CacheResponsePool::Save() const {
     if (myPath.empty()) return;
     ResponseFile file;
     file.objects = objects;
-    storage::WriteJsonFile(myPath, file, storage::Durability::Rename);
+    if (auto written = storage::WriteJsonFile(myPath, file, storage::Durability::Rename); !written)
+        engine::Log::Error(written.error());
 }
 
 }  // namespace velmora

@@ -67,7 +67,7 @@ void DataKeeper::LoadData() {
     // Nothing the user saved is thrown away: the damaged file stays beside the new one.
     std::error_code ec;
     std::filesystem::rename(dataPath, dataPath + ".corrupt", ec);
-    engine::Log::Warning("User lists " + dataPath + " are damaged (" + r.error + "); kept as " +
+    engine::Log::Warning("User lists " + dataPath + " are damaged (" + r.error() + "); kept as " +
                          dataPath + ".corrupt, starting empty");
 }
 
@@ -77,7 +77,9 @@ void DataKeeper::SaveData() {
         return;
     }
     if (dataPath.empty()) return;  // refused brand id: already reported
-    FileManager::SaveClassToJson(dataPath, *data);
+    // The lists stay in memory for this run; the next save tries again.
+    if (auto saved = FileManager::SaveClassToJson(dataPath, *data); !saved)
+        engine::Log::Error(saved.error());
 }
 
 DataKeeper::UserData& DataKeeper::Lists() {

@@ -32,11 +32,13 @@ engine::Routine DownloadAssetBundleRoutine(std::shared_ptr<ExperienceAsset::Stat
                                            std::function<void(bool)> callback) {
     // Declared before the request, so the request (and its use of the writer) ends first; a
     // routine ended part way (its host gone) removes the unfinished file with the writer.
-    auto writer = std::make_shared<storage::TempFileWriter>(s->cacheLocation);
-    if (!writer->ok()) {
+    auto opened = storage::TempFileWriter::Open(s->cacheLocation);
+    if (!opened) {
+        engine::Log::Error(opened.error());
         if (callback) callback(false);
         co_return;
     }
+    std::shared_ptr<storage::TempFileWriter> writer = std::move(*opened);
     auto request = std::make_shared<engine::WebRequest>(s->url);
     request->SetBodySink(
         [writer](const char* data, size_t size) { return writer->Write(data, size); });
@@ -68,7 +70,8 @@ engine::Routine DownloadAssetBundleRoutine(std::shared_ptr<ExperienceAsset::Stat
     // Rename only: flushing a big bundle would tie the download to the disk's write speed, and
     // the loader checks every entry, so one damaged by a power cut fails to load (and is then
     // removed) rather than loading as valid.
-    if (!writer->Commit(storage::Durability::Rename)) {
+    if (auto committed = writer->Commit(storage::Durability::Rename); !committed) {
+        engine::Log::Error(committed.error());
         if (callback) callback(false);
         co_return;
     }

@@ -97,7 +97,10 @@ void ExperienceAssetCollection::Asset::Load(LoadedCallback callback) {
 
 void ExperienceAssetCollection::Asset::OnAssetDownloaded(const std::optional<std::string>& bytes) {
     if (!bytes) return Report(false);
-    if (!FileManager::SaveFile(GetCacheLocation(), *bytes)) return Report(false);
+    if (auto saved = FileManager::SaveFile(GetCacheLocation(), *bytes); !saved) {
+        engine::Log::Error(saved.error());
+        return Report(false);
+    }
     downloadedThisPass_ = true;
     Load(onLoadedCallback);
 }
@@ -143,7 +146,11 @@ void ExperienceAssetCollection::TargetImageAsset::OnImageDownloaded(
     imageBytes = engine::ImageConversion::EncodeToPNG(*picture);
     const std::string path = GetCacheLocation();
     const std::string json = ToJson();
-    if (path.empty() || json.empty() || !FileManager::SaveFile(path, json)) return Report(false);
+    if (path.empty() || json.empty()) return Report(false);
+    if (auto saved = FileManager::SaveFile(path, json); !saved) {
+        engine::Log::Error(saved.error());
+        return Report(false);
+    }
     downloadedThisPass_ = true;
     Load(onLoadedCallback);
 }
@@ -157,7 +164,7 @@ bool ExperienceAssetCollection::TargetImageAsset::LoadAsset(const std::string& p
         Json j;
         auto r = engine::serialize::ParseJson(*text, j);
         if (r) r = engine::serialize::Read(j, read);
-        if (!r) problem = r.error;
+        if (!r) problem = r.error();
     }
     // The ids name files later: a file that changes them to something unsafe is not valid.
     if (problem.empty() &&
@@ -173,8 +180,9 @@ bool ExperienceAssetCollection::TargetImageAsset::LoadAsset(const std::string& p
         targetWidth = read.targetWidth;
         imageBytes = std::move(read.imageBytes);
         engine::Log::Info("Width from loaded target image: " + FloatText(targetWidth));
-        texture = engine::ImageConversion::Decode(std::span<const uint8_t>(imageBytes),
-                                                  MenuUtilities::kMaxPictureDimension, problem);
+        auto decoded = engine::ImageConversion::Decode(std::span<const uint8_t>(imageBytes),
+                                                       MenuUtilities::kMaxPictureDimension);
+        if (decoded) texture = std::move(*decoded);
     }
     if (!texture) {
         engine::Log::Warning("Invalid file, deleting");
@@ -236,11 +244,11 @@ bool ExperienceAssetCollection::LoadFromCatalogue(const std::string& expId) {
     Catalogue catalogue;
     auto text = FileManager::LoadTextFile(path);
     Json j;
-    auto r =
-        text ? engine::serialize::ParseJson(*text, j) : engine::serialize::Result{"unreadable"};
+    engine::Result<void> r =
+        text ? engine::serialize::ParseJson(*text, j) : engine::Fail("unreadable");
     if (r) r = engine::serialize::Read(j, catalogue);
     if (!r) {
-        engine::Log::Warning("Catalogue " + path + " is damaged (" + r.error + ")");
+        engine::Log::Warning("Catalogue " + path + " is damaged (" + r.error() + ")");
         return false;
     }
     assets.clear();

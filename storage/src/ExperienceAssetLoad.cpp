@@ -69,7 +69,11 @@ void ExperienceAsset::LoadAsPreview(const std::vector<uint8_t>& bytes, LoadCallb
     State& s = Prepare();
     s.loadCallback = std::move(loadCallback);
     s.progressCallback = std::move(progressCallback);
-    if (s.cacheLocation.empty() || !FileManager::SaveFile(s.cacheLocation, bytes)) {
+    // An empty location is a refused id, reported where it was refused.
+    engine::Result<void> saved =
+        s.cacheLocation.empty() ? engine::Ok() : FileManager::SaveFile(s.cacheLocation, bytes);
+    if (!saved) engine::Log::Error(saved.error());
+    if (s.cacheLocation.empty() || !saved) {
         if (s.loadCallback) s.loadCallback(nullptr, kFailed);
         return;
     }

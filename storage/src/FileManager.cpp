@@ -47,34 +47,27 @@ bool FileManager::FileExists(const std::string& path) {
     return NamesFile(path) ? fs::is_regular_file(path, ec) : fs::is_directory(path, ec);
 }
 
-bool FileManager::SaveFile(const std::string& path, std::string_view bytes) {
-    if (path.empty()) {
-        engine::Log::Error("Could not write file: no path");
-        return false;
-    }
+engine::Result<void> FileManager::SaveFile(const std::string& path, std::string_view bytes) {
+    if (path.empty()) return engine::Fail("Could not write file: no path");
     return storage::WriteFileAtomic(path, bytes, storage::Durability::Sync);
 }
 
-bool FileManager::SaveFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+engine::Result<void> FileManager::SaveFile(const std::string& path,
+                                           const std::vector<uint8_t>& bytes) {
     return SaveFile(path,
                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-bool FileManager::SaveTextFile(const std::string& path, std::string_view text) {
-    if (path.empty()) {
-        engine::Log::Error("Could not write file: no path");
-        return false;
-    }
-    CreateDirectoryIfNeeded(path);
+engine::Result<void> FileManager::SaveTextFile(const std::string& path, std::string_view text) {
+    if (path.empty()) return engine::Fail("Could not write file: no path");
+    if (auto made = CreateDirectoryIfNeeded(path); !made) return made.failure();
     return storage::WriteFileAtomic(path, text, storage::Durability::Sync);
 }
 
-bool FileManager::SaveImageFile(const std::string& path, const engine::Texture2D& picture) {
+engine::Result<void> FileManager::SaveImageFile(const std::string& path,
+                                                const engine::Texture2D& picture) {
     const std::vector<uint8_t> png = engine::ImageConversion::EncodeToPNG(picture);
-    if (png.empty()) {
-        engine::Log::Error("Could not encode picture for " + path);
-        return false;
-    }
+    if (png.empty()) return engine::Fail("Could not encode picture for " + path);
     return SaveFile(path, png);
 }
 
@@ -84,10 +77,12 @@ std::shared_ptr<engine::Texture2D> FileManager::LoadImageFile(const std::string&
         engine::Log::Warning("Could not read picture " + path);
         return nullptr;
     }
-    std::string error;
-    auto picture = engine::ImageConversion::Decode(*bytes, kMaxPictureDimension, error);
-    if (!picture) engine::Log::Warning("Could not read picture " + path + ": " + error);
-    return picture;
+    auto picture = engine::ImageConversion::Decode(*bytes, kMaxPictureDimension);
+    if (!picture) {
+        engine::Log::Warning("Could not read picture " + path + ": " + picture.error());
+        return nullptr;
+    }
+    return *picture;
 }
 
 std::string FileManager::LoadClassFromJson(const std::string& path) {
@@ -128,16 +123,14 @@ void FileManager::DeleteFile(const std::string& path) {
     if (ec) engine::Log::Error("Could not delete " + path + ": " + ec.message());
 }
 
-bool FileManager::CreateDirectoryIfNeeded(const std::string& path) {
+engine::Result<bool> FileManager::CreateDirectoryIfNeeded(const std::string& path) {
     std::string p = path;
     if (p.find('/') == std::string::npos) p += "/";
     const std::string folder = p.substr(0, p.find_last_of('/'));
     if (folder.empty()) return false;  // the file system root
     std::error_code ec;
     if (fs::is_directory(folder, ec)) return false;
-    bool created = false;
-    storage::EnsureFolder(folder, &created);
-    return created;
+    return storage::EnsureFolder(folder);
 }
 
 std::string FileManager::GetFilePath(const std::string& experienceId) {
@@ -168,7 +161,12 @@ void FileManager::DeleteExperience(const std::string& experienceId) {
 std::shared_ptr<engine::AssetBundle> FileManager::LoadAssetBundle(const std::string& experienceId) {
     const std::string path = GetFilePath(experienceId);
     if (path.empty()) return nullptr;
-    return engine::AssetBundle::LoadFromFile(path);
+    auto bundle = engine::AssetBundle::LoadFromFile(path);
+    if (!bundle) {
+        engine::Log::Error(engine::AssetBundle::FailureLine(path, bundle.error()));
+        return nullptr;
+    }
+    return *bundle;
 }
 
 std::string FileManager::GetParentFolder(const std::string& filePath) {

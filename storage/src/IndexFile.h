@@ -19,7 +19,7 @@ bool ReadJsonFile(const std::string& path, T& out, const char* what) {
     auto r = engine::serialize::ParseJson(*text, j);
     if (r) r = engine::serialize::Read(j, out);
     if (!r) {
-        engine::Log::Warning(std::string(what) + " " + path + " is damaged (" + r.error +
+        engine::Log::Warning(std::string(what) + " " + path + " is damaged (" + r.error() +
                              "); starting empty");
         return false;
     }
@@ -66,15 +66,15 @@ inline void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
 }
 
+// Nothing to do without a path; the failure is the line the caller logs.
 template <class T>
-void WriteJsonFile(const std::string& path, const T& record, Durability durability) {
-    if (path.empty()) return;
+engine::Result<void> WriteJsonFile(const std::string& path, const T& record,
+                                   Durability durability) {
+    if (path.empty()) return engine::Ok();
     engine::serialize::Json j;
-    if (auto r = engine::serialize::Write(record, j); !r) {
-        engine::Log::Error("Could not write " + path + ": " + r.error);
-        return;
-    }
-    WriteFileAtomic(path, j.dump(), durability);
+    if (auto r = engine::serialize::Write(record, j); !r)
+        return engine::Fail("Could not write " + path + ": " + r.error());
+    return WriteFileAtomic(path, j.dump(), durability);
 }
 
 }  // namespace velmora::storage

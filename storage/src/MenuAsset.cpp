@@ -70,11 +70,15 @@ void MenuAsset::Load(engine::Image* image) {
         return;
     }
     texture->name = id + ".texture2d";
-    auto sprite = engine::Sprite::Create(texture,
-                                         engine::Rect(0, 0, static_cast<float>(texture->width()),
-                                                      static_cast<float>(texture->height())),
-                                         engine::Vector2(0, 0));
-    if (!sprite) return;
+    auto made = engine::Sprite::Create(texture,
+                                       engine::Rect(0, 0, static_cast<float>(texture->width()),
+                                                    static_cast<float>(texture->height())),
+                                       engine::Vector2(0, 0));
+    if (!made) {
+        engine::Log::Error(made.error());
+        return;
+    }
+    std::shared_ptr<engine::Sprite> sprite = std::move(*made);
     sprite->name = id + ".sprite";
     myTexture = std::move(texture);
     mySprite = std::move(sprite);
@@ -86,7 +90,11 @@ void MenuAsset::Load(engine::Image* image) {
 void MenuAsset::OnImageDownloaded(std::shared_ptr<engine::Texture2D> picture) {
     if (!picture) return;
     const std::string path = GetCacheLocation();
-    if (path.empty() || !FileManager::SaveImageFile(path, *picture)) return;
+    if (path.empty()) return;
+    if (auto saved = FileManager::SaveImageFile(path, *picture); !saved) {
+        engine::Log::Error(saved.error());
+        return;
+    }
     Load(targetImage.get());
     Register(path);
 }

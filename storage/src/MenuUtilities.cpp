@@ -19,19 +19,16 @@ engine::Routine MenuUtilities::GetImageAssetRoutine(std::string url, ImageCallba
     request->SetMaxResponseBytes(kPictureAnswerLimit);
     request->Send();
     co_await request;
-    std::shared_ptr<engine::Texture2D> picture;
-    std::string error;
-    if (request->failed()) {
-        error = request->error();
-    } else {
+    engine::Result<std::shared_ptr<engine::Texture2D>> picture = engine::Fail(request->error());
+    if (!request->failed()) {
         const std::string& body = request->text();
         picture = engine::ImageConversion::Decode(
             std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()),
-            kMaxPictureDimension, error);
+            kMaxPictureDimension);
     }
     request.reset();  // disposed before the callback runs
-    if (!picture) engine::Log::Warning("Error loading image (maybe no image): " + error);
-    if (callback) callback(std::move(picture));
+    if (!picture) engine::Log::Warning("Error loading image (maybe no image): " + picture.error());
+    if (callback) callback(picture ? std::move(*picture) : nullptr);
 }
 
 void MenuUtilities::GetGenericAsset(const std::string& url, BytesCallback callback) {

@@ -72,27 +72,21 @@ void LogUnsafeIdentifier(std::string_view what, std::string_view id) {
                        "\": it cannot name a file");
 }
 
-bool EnsureFolder(const fs::path& folder, bool* created) {
-    if (created) *created = false;
-    if (folder.empty()) return true;
+engine::Result<bool> EnsureFolder(const fs::path& folder) {
+    if (folder.empty()) return false;
     std::error_code ec;
-    if (fs::is_directory(folder, ec)) return true;
+    if (fs::is_directory(folder, ec)) return false;
     // Each missing level is made 0700 so nothing under the data root is readable by others.
     fs::path partial;
     for (const fs::path& part : folder) {
         partial /= part;
         if (fs::is_directory(partial, ec)) continue;
-        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
-            engine::Log::Error("Could not create folder: " + partial.string() + " (" +
-                               std::strerror(errno) + ")");
-            return false;
-        }
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+            return engine::Fail("Could not create folder: " + partial.string() + " (" +
+                                std::strerror(errno) + ")");
     }
-    if (!fs::is_directory(folder, ec)) {
-        engine::Log::Error("Could not create folder: " + folder.string());
-        return false;
-    }
-    if (created) *created = true;
+    if (!fs::is_directory(folder, ec))
+        return engine::Fail("Could not create folder: " + folder.string());
     return true;
 }
 
@@ -135,19 +129,16 @@ void SyncFolder(const fs::path& folder) {
 
 }  // namespace
 
-bool WriteFileAtomic(const fs::path& path, std::string_view bytes, Durability durability) {
-    if (path.empty() || path.filename().empty()) {
-        engine::Log::Error("Could not write file: no file name in \"" + path.string() + "\"");
-        return false;
-    }
-    if (!EnsureFolder(path.parent_path())) return false;
+engine::Result<void> WriteFileAtomic(const fs::path& path, std::string_view bytes,
+                                     Durability durability) {
+    if (path.empty() || path.filename().empty())
+        return engine::Fail("Could not write file: no file name in \"" + path.string() + "\"");
+    if (auto folder = EnsureFolder(path.parent_path()); !folder) return folder.failure();
     fs::path temp;
     int fd = MakeTemp(path, temp);
-    if (fd < 0) {
-        engine::Log::Error("Could not write file: " + path.string() + " (" + std::strerror(errno) +
-                           ")");
-        return false;
-    }
+    if (fd < 0)
+        return engine::Fail("Could not write file: " + path.string() + " (" + std::strerror(errno) +
+                            ")");
     bool ok = WriteAll(fd, bytes);
     int err = ok ? 0 : errno;
     if (ok && durability == Durability::Sync && ::fsync(fd) != 0) {
@@ -164,29 +155,28 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes, Durability du
     }
     if (!ok) {
         ::unlink(temp.c_str());
-        engine::Log::Error("Could not write file: " + path.string() + " (" + std::strerror(err) +
-                           ")");
-        return false;
+        return engine::Fail("Could not write file: " + path.string() + " (" + std::strerror(err) +
+                            ")");
     }
     if (durability == Durability::Sync) SyncFolder(path.parent_path());
-    return true;
+    return engine::Ok();
 }
 
 namespace {
 constexpr size_t kWriteBuffer = 1u << 20;
 }
 
-TempFileWriter::TempFileWriter(const fs::path& finalPath) : final_(finalPath) {
-    if (!EnsureFolder(finalPath.parent_path())) return;
+engine::Result<std::unique_ptr<TempFileWriter>> TempFileWriter::Open(const fs::path& finalPath) {
+    if (auto folder = EnsureFolder(finalPath.parent_path()); !folder) return folder.failure();
+    std::unique_ptr<TempFileWriter> writer(new TempFileWriter(finalPath));
     // Written into the file mkstemp made, never reopened with truncation: on ext4 a truncated
     // file is flushed whole when closed, which would stall the download at its end.
-    fd_ = MakeTemp(finalPath, temp_);
-    if (fd_ < 0) {
-        engine::Log::Error("Could not create a file beside: " + finalPath.string() + " (" +
-                           std::strerror(errno) + ")");
-        return;
-    }
-    buffer_.reserve(kWriteBuffer);
+    writer->fd_ = MakeTemp(finalPath, writer->temp_);
+    if (writer->fd_ < 0)
+        return engine::Fail("Could not create a file beside: " + finalPath.string() + " (" +
+                            std::strerror(errno) + ")");
+    writer->buffer_.reserve(kWriteBuffer);
+    return writer;
 }
 
 TempFileWriter::~TempFileWriter() {
@@ -225,8 +215,9 @@ bool TempFileWriter::Write(const char* data, size_t size) {
     return true;
 }
 
-bool TempFileWriter::Commit(Durability durability) {
-    if (fd_ < 0) return false;
+engine::Result<void> TempFileWriter::Commit(Durability durability) {
+    if (fd_ < 0)
+        return engine::Fail("Could not write file: " + final_.string() + " (already closed)");
     bool ok = error_ == 0 && Flush();
     if (ok && durability == Durability::Sync && ::fsync(fd_) != 0) {
         ok = false;
@@ -242,14 +233,14 @@ bool TempFileWriter::Commit(Durability durability) {
         error_ = errno;
     }
     if (!ok) {
-        engine::Log::Error("Could not write file: " + final_.string() + " (" +
-                           std::strerror(error_) + ")");
+        std::string reason =
+            "Could not write file: " + final_.string() + " (" + std::strerror(error_) + ")";
         Discard();
-        return false;
+        return engine::Fail(std::move(reason));
     }
     temp_.clear();  // now the final file: nothing to discard
     if (durability == Durability::Sync) SyncFolder(final_.parent_path());
-    return true;
+    return engine::Ok();
 }
 
 bool IsTemporaryName(std::string_view name, std::string* target) {

@@ -23,7 +23,8 @@ class ControllerConnection : public ::testing::Test {
     void SetUp() override {
         server.ServeJson("api/xapi/*", "{}");
         velmora::BackendFlags flags{server.Url("api/"), server.Url("dev-api/")};
-        ASSERT_EQ(velmora::ConfigureBackend(flags, nullptr, app.dataRoot()), std::nullopt);
+        auto configured = velmora::ConfigureBackend(flags, nullptr, app.dataRoot());
+        ASSERT_TRUE(configured) << configured.error();
         ArcClient::authToken.clear();
     }
     void TearDown() override { velmora::BackendBuildSettings::Current() = {}; }
@@ -64,7 +65,7 @@ TEST_F(ControllerConnection, StartUpInitialisesTheClientAndSendsTheOpenAppEventO
 }
 
 TEST_F(ControllerConnection, TheServerFlagIsTheClientsAndTheDevelopmentServerGetsNoEvent) {
-    engine::StoredSettings::SetInt("LastServer", 0);
+    EXPECT_TRUE(engine::StoredSettings::SetInt("LastServer", 0));
     ASSERT_TRUE(app.RunUntilScene("menu"));
     testsupport::StepUntil(
         app.eng(), [] { return false; }, std::chrono::milliseconds(200));

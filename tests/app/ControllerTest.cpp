@@ -201,10 +201,10 @@ TEST_F(InMenuScene, OrientationEventsOnlyForPortraitLandscapeLeftSwitches) {
 }
 
 TEST_F(InMenuScene, ServerToggleInvertsStoresAndReloadsThroughStaging) {
-    StoredSettings::SetInt("LastServer", 1);
+    EXPECT_TRUE(StoredSettings::SetInt("LastServer", 1));
     for (int expected : {0, 1}) {
-        StoredSettings::SetString("LastChannel", "42");
-        StoredSettings::SetString("NextAction", "previewMenu");
+        EXPECT_TRUE(StoredSettings::SetString("LastChannel", "42"));
+        EXPECT_TRUE(StoredSettings::SetString("NextAction", "previewMenu"));
         Velm::Instance()->hasPlaced = true;
         Velm::Instance()->currentExperienceInfo = std::make_shared<ExperienceInfo>();
         Velm::Instance()->ToggleProductionServer();

@@ -87,8 +87,8 @@ TEST(Startup, StoredNextActionIsReadAndDeletedBeforeTheFirstFrame) {
          {Case{"loadExperience", false}, Case{"previewMenu", true}, Case{"", false}}) {
         SCOPED_TRACE(c.action);
         AppHarness app({}, false);
-        StoredSettings::SetString("NextAction", c.action);
-        StoredSettings::SetString("LastMenuJSON", "{}");
+        EXPECT_TRUE(StoredSettings::SetString("NextAction", c.action));
+        EXPECT_TRUE(StoredSettings::SetString("LastMenuJSON", "{}"));
         app.eng().Start();
         ASSERT_TRUE(app.RunUntilScene("menu"));
         app.eng().Step();
@@ -102,7 +102,7 @@ TEST(Startup, LowMemoryOnOneControllerIsReportedByTheNextOne) {
     AppHarness app;
     ASSERT_TRUE(app.RunUntilScene("menu"));
     app.eng().Step();  // this controller's start step has run
-    StoredSettings::SetString("NextAction", "previewMenu");
+    EXPECT_TRUE(StoredSettings::SetString("NextAction", "previewMenu"));
     engine::Application::lowMemory().Invoke();
     EXPECT_TRUE(Velm::didGetLowMemory);
     SceneDirector::ChangeScene(SceneDirector::Scenes::menu);
@@ -130,7 +130,7 @@ TEST(SceneFlow, InvalidSceneNumberIsLoggedAndLoadsNothing) {
 
 TEST(SceneFlow, DamagedStoredNextSceneContinuesToTheMenuInsteadOfStayingInStaging) {
     AppHarness app({}, false);
-    StoredSettings::SetInt("Staging_NextScene", 9);
+    EXPECT_TRUE(StoredSettings::SetInt("Staging_NextScene", 9));
     engine::LogCapture log;
     app.eng().Start();
     EXPECT_TRUE(app.RunUntilScene("menu"));

@@ -56,7 +56,7 @@ TEST_F(Accounts, LoginSucceedsAgainstProductionEvenOnTheDevelopmentServer) {
 TEST_F(Accounts, RejectedCredentialsGiveTheFixedTextWhateverTheServerSaid) {
     for (int status : {400, 401}) {
         server.ServeError("prod/users/auth", status, "Your password is wrong, Ann");
-        StoredSettings::DeleteKey("login_name");
+        EXPECT_TRUE(StoredSettings::DeleteKey("login_name"));
         Json result = Login();
         EXPECT_EQ(result, Json::parse(R"({"error":"Invalid email/password combo",
                                           "message":"Invalid email/password combo"})"))
@@ -117,10 +117,10 @@ TEST_F(Accounts, ANetworkErrorIsNeverTakenForRejectedCredentials) {
 TEST_F(Accounts, NoAccountCallFollowsARedirectToAnotherOrigin) {
     testsupport::FakeBackend other;
     other.ServeJson("*", R"({"token":"foreign-tok","notifications":false,"name":"Eve"})");
-    StoredSettings::SetInt("push_notification_subbed", 1);
+    EXPECT_TRUE(StoredSettings::SetInt("push_notification_subbed", 1));
     // With a token held (it would go along) and without one (a fresh device being scaffolded).
     for (const std::string token : {"old-tok", ""}) {
-        StoredSettings::SetString("auth_token", token);
+        EXPECT_TRUE(StoredSettings::SetString("auth_token", token));
         ArcClient::authToken = token;
         for (int status : {302, 307, 308}) {
             for (const char* path : {"prod/users/auth", "prod/users/scaffold", "prod/users/me"}) {
@@ -129,7 +129,7 @@ TEST_F(Accounts, NoAccountCallFollowsARedirectToAnotherOrigin) {
                 hop.status = status;
                 hop.redirectTo = other.Url(path);
                 server.Serve(path, hop);
-                StoredSettings::DeleteKey("LastError");
+                EXPECT_TRUE(StoredSettings::DeleteKey("LastError"));
                 std::size_t before = server.requestCount();
                 if (std::string(path) == "prod/users/auth") {
                     Json result = Login();
@@ -183,7 +183,7 @@ TEST_F(Accounts, ARedirectOnTheSameServerIsStillFollowed) {
 TEST_F(Accounts, ScaffoldSendsTheBareIdentifierAndStoresTheToken) {
     server.ServeJson("prod/users/scaffold", R"({"token":"dev-tok-1","notifications":true})");
     ArcClient::guid = "auto-1111-2222";
-    StoredSettings::SetString("push_service_id", "push-77");
+    EXPECT_TRUE(StoredSettings::SetString("push_service_id", "push-77"));
     ArcClient::ScaffoldUser();
     ASSERT_TRUE(testsupport::StepUntil(*eng, [&] { return !ArcClient::authToken.empty(); }));
     auto got = server.RequestsTo("prod/users/scaffold");
@@ -199,7 +199,7 @@ TEST_F(Accounts, ScaffoldSendsTheBareIdentifierAndStoresTheToken) {
 }
 
 TEST_F(Accounts, AFailedOrEmptyScaffoldKeepsTheOldToken) {
-    StoredSettings::SetString("auth_token", "old-tok");
+    EXPECT_TRUE(StoredSettings::SetString("auth_token", "old-tok"));
     ArcClient::authToken = "old-tok";
     server.ServeError("prod/users/scaffold", 503, "down");
     ArcClient::ScaffoldUser();
@@ -221,7 +221,7 @@ TEST_F(Accounts, PushToggleStoresWhatTheServerAnswers) {
     // The server keeps notifications on although the app asked to turn them on... or off.
     server.ServeJson("prod/users/me", R"({"notifications":false})");
     int called = 0;
-    StoredSettings::SetInt("push_notification_subbed", 1);
+    EXPECT_TRUE(StoredSettings::SetInt("push_notification_subbed", 1));
     ArcClient::TogglePushSub(true, [&] { ++called; });
     ASSERT_TRUE(testsupport::StepUntil(*eng, [&] { return called > 0; }));
     auto got = server.RequestsTo("prod/users/me");
@@ -235,7 +235,7 @@ TEST_F(Accounts, PushToggleStoresWhatTheServerAnswers) {
 
 TEST_F(Accounts, AFailedPushToggleKeepsTheStateAndSkipsTheCallback) {
     server.ServeError("prod/users/me", 401, "who are you");
-    StoredSettings::SetInt("push_notification_subbed", 1);
+    EXPECT_TRUE(StoredSettings::SetInt("push_notification_subbed", 1));
     int called = 0;
     ArcClient::TogglePushSub(false, [&] { ++called; });
     ASSERT_TRUE(StepUntilRequests(1));
@@ -247,7 +247,7 @@ TEST_F(Accounts, AFailedPushToggleKeepsTheStateAndSkipsTheCallback) {
 // An answer holding a number no double can hold is an unreadable answer, not a crash: the
 // JSON library reports it as a range error rather than a parse error.
 TEST_F(Accounts, AnAnswerWithAnOverflowingNumberIsUnreadable) {
-    StoredSettings::SetString("auth_token", "old-tok");
+    EXPECT_TRUE(StoredSettings::SetString("auth_token", "old-tok"));
     ArcClient::authToken = "old-tok";
     server.ServeJson("prod/users/scaffold", R"({"token":"new-tok","notifications":1e999})");
     ArcClient::ScaffoldUser();

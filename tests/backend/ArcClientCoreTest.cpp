@@ -19,8 +19,10 @@ TEST_F(ArcClientInitialize, ServerChoiceFollowsLastServer) {
     };
     for (const Case& c : {Case{std::nullopt, true, 1}, Case{1, true, 1}, Case{0, false, 0},
                           Case{2, false, 2}, Case{-1, false, -1}}) {
-        StoredSettings::DeleteAll();
-        if (c.stored) StoredSettings::SetInt("LastServer", *c.stored);
+        EXPECT_TRUE(StoredSettings::DeleteAll());
+        if (c.stored) {
+            EXPECT_TRUE(StoredSettings::SetInt("LastServer", *c.stored));
+        }
         ArcClient::production = !c.production;
         ArcClient::Initialize();
         EXPECT_EQ(ArcClient::production, c.production) << c.stored.value_or(99);
@@ -36,8 +38,8 @@ TEST_F(ArcClientInitialize, StoredGuidLosesEveryAutoPrefixAndIsStoredBack) {
     };
     for (const Case& c : {Case{"auto-1234-abcd", "1234-abcd"}, Case{"auto-x-auto-y", "x-y"},
                           Case{"ABC-plain", "ABC-plain"}, Case{"auto-", ""}}) {
-        StoredSettings::DeleteAll();
-        StoredSettings::SetString("GUID", c.stored);
+        EXPECT_TRUE(StoredSettings::DeleteAll());
+        EXPECT_TRUE(StoredSettings::SetString("GUID", c.stored));
         ArcClient::Initialize();
         EXPECT_EQ(ArcClient::guid, c.expected) << c.stored;
         EXPECT_EQ(StoredSettings::GetString("GUID"), c.expected) << c.stored;
@@ -48,7 +50,7 @@ TEST_F(ArcClientInitialize, WithoutAStoredGuidAFreshLowercaseOneIsMadeAndKept) {
     const std::regex pattern("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$");
     std::set<std::string> seen;
     for (int i = 0; i < 20; ++i) {
-        StoredSettings::DeleteAll();
+        EXPECT_TRUE(StoredSettings::DeleteAll());
         ArcClient::Initialize();
         EXPECT_TRUE(std::regex_match(ArcClient::guid, pattern)) << ArcClient::guid;
         EXPECT_EQ(StoredSettings::GetString("GUID"), ArcClient::guid);
@@ -85,6 +87,18 @@ TEST_F(ArcClientHeaders, CommonHeadersInOrderAndTheTokenOnlyWhenAskedAndHeld) {
     EXPECT_TRUE(log.Contains("device: Pixel Test 7"));
     EXPECT_TRUE(log.Contains("app: Velmora_1.2.3"));
     EXPECT_FALSE(log.ContainsSubstring("tok-123"));
+}
+
+// A token the server sent with a line break in it would add a header of its own: the web layer
+// refuses it, and the client says so once, naming the header but never the token.
+TEST_F(ArcClientHeaders, ATokenWithALineBreakIsLeftOffAndReportedWithoutItsValue) {
+    ArcClient::authToken = "secret-tok\r\nX-Evil: 1";
+    auto req = ArcClient::GetWebRequest(server.Url("prod/x"), true);
+    for (const auto& [name, value] : req->requestHeaders())
+        EXPECT_NE(name, "Authorization") << value;
+    EXPECT_TRUE(log.Contains("Refused request header \"Authorization\": invalid characters"));
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1);
+    EXPECT_FALSE(log.ContainsSubstring("secret-tok"));
 }
 
 TEST_F(ArcClientHeaders, TheServerReceivesTheHeadersAndTheBareToken) {

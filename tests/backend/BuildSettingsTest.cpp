@@ -15,6 +15,12 @@ using velmora::ConfigureBackend;
 
 namespace {
 
+// Success, or the reason as the assertion's message.
+::testing::AssertionResult Configured(const engine::Result<void>& configured) {
+    if (configured) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << configured.error();
+}
+
 class BuildSettings : public ::testing::Test {
   protected:
     void TearDown() override {
@@ -50,7 +56,7 @@ TEST_F(BuildSettings, FlagThenEnvironmentThenConfigFileThenDefault) {
         env.clear();
         if (!c.environment.empty()) env["VELMORA_API"] = c.environment;
         std::string root = c.config ? dir.str() : dir.str() + "/nothing-here";
-        ASSERT_EQ(ConfigureBackend(BackendFlags{c.flag, ""}, Env(), root), std::nullopt);
+        ASSERT_TRUE(Configured(ConfigureBackend(BackendFlags{c.flag, ""}, Env(), root)));
         EXPECT_EQ(BackendBuildSettings::Current().productionApi, c.expected) << c.flag;
         EXPECT_EQ(BackendBuildSettings::Current().developmentApi,
                   c.config ? "http://127.0.0.1:3/config-dev/"
@@ -60,28 +66,28 @@ TEST_F(BuildSettings, FlagThenEnvironmentThenConfigFileThenDefault) {
 
 TEST_F(BuildSettings, BaseUrlsGetTheirFinalSlashAndBadValuesAreRefused) {
     env["VELMORA_DEV_API"] = "https://127.0.0.1:9/v2";
-    ASSERT_EQ(ConfigureBackend(BackendFlags{"http://127.0.0.1:8/api", ""}, Env(), ""),
-              std::nullopt);
+    ASSERT_TRUE(
+        Configured(ConfigureBackend(BackendFlags{"http://127.0.0.1:8/api", ""}, Env(), "")));
     EXPECT_EQ(BackendBuildSettings::Current().productionApi, "http://127.0.0.1:8/api/");
     EXPECT_EQ(BackendBuildSettings::Current().developmentApi, "https://127.0.0.1:9/v2/");
 
     for (std::string bad : {"ftp://127.0.0.1/", "127.0.0.1:8/", "http://a b/", "file:///x/"}) {
         auto error = ConfigureBackend(BackendFlags{bad, ""}, Env(), "");
-        ASSERT_TRUE(error.has_value()) << bad;
-        EXPECT_NE(error->find(bad), std::string::npos);
+        ASSERT_FALSE(error) << bad;
+        EXPECT_NE(error.error().find(bad), std::string::npos);
         EXPECT_EQ(BackendBuildSettings::Current().productionApi, "http://127.0.0.1:8/api/");
     }
     WriteConfig("{not json");
     auto error = ConfigureBackend(BackendFlags{}, Env(), dir.str());
-    ASSERT_TRUE(error.has_value());
-    EXPECT_NE(error->find("config.json"), std::string::npos);
+    ASSERT_FALSE(error);
+    EXPECT_NE(error.error().find("config.json"), std::string::npos);
 }
 
 // A config file that overflows a number or holds a value of the wrong kind is refused with a
 // line naming the file and the fault, and changes nothing.
 TEST_F(BuildSettings, DamagedConfigFilesAreRefusedWithOneLine) {
-    ASSERT_EQ(ConfigureBackend(BackendFlags{"http://127.0.0.1:8/api/", ""}, Env(), ""),
-              std::nullopt);
+    ASSERT_TRUE(
+        Configured(ConfigureBackend(BackendFlags{"http://127.0.0.1:8/api/", ""}, Env(), "")));
     struct Case {
         const char* text;
         const char* fault;
@@ -93,12 +99,12 @@ TEST_F(BuildSettings, DamagedConfigFilesAreRefusedWithOneLine) {
           Case{R"({"devApi":null})", "\"devApi\" must be a text, not null"},
           Case{R"({"caFile":["/x.pem"]})", "\"caFile\" must be a text, not array"}}) {
         WriteConfig(c.text);
-        std::optional<std::string> error;
+        engine::Result<void> error;
         ASSERT_NO_THROW(error = ConfigureBackend(BackendFlags{}, Env(), dir.str())) << c.text;
-        ASSERT_TRUE(error.has_value()) << c.text;
-        EXPECT_EQ(error->rfind(dir.str() + "/config.json", 0), 0u) << *error;
-        EXPECT_NE(error->find(c.fault), std::string::npos) << *error;
-        EXPECT_EQ(error->find('\n'), std::string::npos) << *error;
+        ASSERT_FALSE(error) << c.text;
+        EXPECT_EQ(error.error().rfind(dir.str() + "/config.json", 0), 0u) << error.error();
+        EXPECT_NE(error.error().find(c.fault), std::string::npos) << error.error();
+        EXPECT_EQ(error.error().find('\n'), std::string::npos) << error.error();
         EXPECT_EQ(BackendBuildSettings::Current().productionApi, "http://127.0.0.1:8/api/");
     }
 }
@@ -109,22 +115,22 @@ TEST_F(BuildSettings, TheWebLayerTakesTheCaFileAndTheResponseLimit) {
     std::ofstream(configCa) << "pem";
     std::ofstream(envCa) << "pem";
     WriteConfig(R"({"caFile":")" + configCa + R"(","maxResponseBytes":1048576})");
-    ASSERT_EQ(ConfigureBackend(BackendFlags{}, Env(), dir.str()), std::nullopt);
+    ASSERT_TRUE(Configured(ConfigureBackend(BackendFlags{}, Env(), dir.str())));
     EXPECT_EQ(engine::WebRequests::settings().extraCaFile, configCa);
     EXPECT_EQ(engine::WebRequests::settings().maxResponseBytes, 1048576u);
     env["VELMORA_MAX_RESPONSE_BYTES"] = "2048";
     env["VELMORA_CA_FILE"] = envCa;
-    ASSERT_EQ(ConfigureBackend(BackendFlags{}, Env(), dir.str()), std::nullopt);
+    ASSERT_TRUE(Configured(ConfigureBackend(BackendFlags{}, Env(), dir.str())));
     EXPECT_EQ(engine::WebRequests::settings().maxResponseBytes, 2048u);
     EXPECT_EQ(engine::WebRequests::settings().extraCaFile, envCa);
     for (const char* bad : {"0", "-5", "12kb", ""}) {
         env["VELMORA_MAX_RESPONSE_BYTES"] = bad;
         auto error = ConfigureBackend(BackendFlags{}, Env(), dir.str());
         if (std::string(bad).empty()) {
-            EXPECT_EQ(error, std::nullopt);  // empty is "not set": the config file's value
+            EXPECT_TRUE(Configured(error));  // empty is "not set": the config file's value
             EXPECT_EQ(engine::WebRequests::settings().maxResponseBytes, 1048576u);
         } else {
-            EXPECT_TRUE(error.has_value()) << bad;
+            EXPECT_FALSE(error) << bad;
         }
     }
     env.erase("VELMORA_MAX_RESPONSE_BYTES");
@@ -132,11 +138,11 @@ TEST_F(BuildSettings, TheWebLayerTakesTheCaFileAndTheResponseLimit) {
     for (const char* bad : {"1.5", "-5", "1e300"}) {
         WriteConfig(std::string(R"({"maxResponseBytes":)") + bad + "}");
         auto error = ConfigureBackend(BackendFlags{}, Env(), dir.str());
-        ASSERT_TRUE(error.has_value()) << bad;
+        ASSERT_FALSE(error) << bad;
         EXPECT_EQ(engine::WebRequests::settings().maxResponseBytes, 1048576u) << bad;
     }
     WriteConfig(R"({"maxResponseBytes":4096.0})");
-    ASSERT_EQ(ConfigureBackend(BackendFlags{}, Env(), dir.str()), std::nullopt);
+    ASSERT_TRUE(Configured(ConfigureBackend(BackendFlags{}, Env(), dir.str())));
     EXPECT_EQ(engine::WebRequests::settings().maxResponseBytes, 4096u);
 }
 
@@ -153,7 +159,7 @@ TEST_F(BuildSettings, AnUnusableCaFileIsReportedOnceAndLeftOut) {
         engine::WebRequests::settings().extraCaFile = "/earlier/ca.pem";
         env["VELMORA_CA_FILE"] = c.path;
         engine::LogCapture log;
-        ASSERT_EQ(ConfigureBackend(BackendFlags{}, Env(), dir.str()), std::nullopt);
+        ASSERT_TRUE(Configured(ConfigureBackend(BackendFlags{}, Env(), dir.str())));
         EXPECT_EQ(engine::WebRequests::settings().extraCaFile, "") << c.path;
         ASSERT_EQ(log.entries().size(), 1u);
         EXPECT_EQ(log.entries()[0].level, engine::LogLevel::Error);
@@ -167,20 +173,20 @@ TEST_F(BuildSettings, TimeOutsComeFromTheEnvironmentElseTheConfigFileElseTheDefa
     EXPECT_GT(defaults.connectTimeoutMs, 0);
     EXPECT_GT(defaults.lowSpeedTimeSeconds, 0);
     EXPECT_GT(defaults.lowSpeedLimitBytes, 0);
-    ASSERT_EQ(ConfigureBackend(BackendFlags{}, Env(), dir.str()), std::nullopt);
+    ASSERT_TRUE(Configured(ConfigureBackend(BackendFlags{}, Env(), dir.str())));
     EXPECT_EQ(engine::WebRequests::settings().connectTimeoutMs, defaults.connectTimeoutMs);
     EXPECT_EQ(engine::WebRequests::settings().lowSpeedTimeSeconds, defaults.lowSpeedTimeSeconds);
     EXPECT_EQ(engine::WebRequests::settings().lowSpeedLimitBytes, defaults.lowSpeedLimitBytes);
 
     WriteConfig(R"({"connectTimeoutMs":2500,"lowSpeedTimeSeconds":7,"lowSpeedLimitBytes":10})");
-    ASSERT_EQ(ConfigureBackend(BackendFlags{}, Env(), dir.str()), std::nullopt);
+    ASSERT_TRUE(Configured(ConfigureBackend(BackendFlags{}, Env(), dir.str())));
     EXPECT_EQ(engine::WebRequests::settings().connectTimeoutMs, 2500);
     EXPECT_EQ(engine::WebRequests::settings().lowSpeedTimeSeconds, 7);
     EXPECT_EQ(engine::WebRequests::settings().lowSpeedLimitBytes, 10);
     env["VELMORA_CONNECT_TIMEOUT_MS"] = "900";
     env["VELMORA_LOW_SPEED_TIME"] = "3";
     env["VELMORA_LOW_SPEED_LIMIT"] = "100";
-    ASSERT_EQ(ConfigureBackend(BackendFlags{}, Env(), dir.str()), std::nullopt);
+    ASSERT_TRUE(Configured(ConfigureBackend(BackendFlags{}, Env(), dir.str())));
     EXPECT_EQ(engine::WebRequests::settings().connectTimeoutMs, 900);
     EXPECT_EQ(engine::WebRequests::settings().lowSpeedTimeSeconds, 3);
     EXPECT_EQ(engine::WebRequests::settings().lowSpeedLimitBytes, 100);
@@ -200,13 +206,13 @@ TEST_F(BuildSettings, TimeOutsComeFromTheEnvironmentElseTheConfigFileElseTheDefa
                          Bad{"lowSpeedLimitBytes", "0", "low-speed limit"}}) {
         WriteConfig(std::string("{\"") + b.key + "\":" + b.value + "}");
         auto error = ConfigureBackend(BackendFlags{}, Env(), dir.str());
-        ASSERT_TRUE(error.has_value()) << b.key << "=" << b.value;
-        EXPECT_NE(error->find(b.words), std::string::npos) << *error;
+        ASSERT_FALSE(error) << b.key << "=" << b.value;
+        EXPECT_NE(error.error().find(b.words), std::string::npos) << error.error();
         EXPECT_EQ(engine::WebRequests::settings().connectTimeoutMs, 900);  // nothing changed
     }
     for (const char* bad : {"0", "soon", "-3"}) {
         env["VELMORA_LOW_SPEED_TIME"] = bad;
-        EXPECT_TRUE(ConfigureBackend(BackendFlags{}, Env(), "").has_value()) << bad;
+        EXPECT_FALSE(ConfigureBackend(BackendFlags{}, Env(), "")) << bad;
     }
 }
 

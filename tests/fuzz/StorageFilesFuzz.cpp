@@ -89,9 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     velmora::ExperienceAssetCollection::TargetImageAsset asset;
     engine::serialize::Json j;
     if (engine::serialize::ParseJson(text, j) && engine::serialize::Read(j, asset)) {
-        std::string error;
-        (void)engine::ImageConversion::Decode(std::span<const uint8_t>(asset.imageBytes), 8192,
-                                              error);
+        (void)engine::ImageConversion::Decode(std::span<const uint8_t>(asset.imageBytes), 8192);
     }
 
     // A catalogue whose items name no existing file (so no load falls back to a download).

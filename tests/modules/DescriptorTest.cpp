@@ -23,8 +23,8 @@ namespace {
 
 ExperienceInfo ReadInfo(const Json& j) {
     ExperienceInfo info;
-    s::Result r = s::Read(j, info);
-    EXPECT_TRUE(r) << r.error;
+    engine::Result<void> r = s::Read(j, info);
+    EXPECT_TRUE(r) << r.error();
     return info;
 }
 
@@ -313,8 +313,8 @@ TEST(Descriptor, WrongKindsInTypedListsAreRefused) {
     };
     for (const Case& c : cases) {
         ExperienceInfo info;
-        s::Result r = s::Read(c.json, info);
+        engine::Result<void> r = s::Read(c.json, info);
         EXPECT_FALSE(r) << c.json.dump();
-        EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << r.error;
+        EXPECT_EQ(r.error().rfind(c.error, 0), 0u) << r.error();
     }
 }

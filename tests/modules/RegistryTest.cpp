@@ -46,8 +46,8 @@ Json WriteObject(const void* object, const s::ClassInfo& info) {
 Json ReadAndWrite(const Json& j, const s::ClassInfo& expected, const s::ClassInfo*& made) {
     std::shared_ptr<void> object;
     made = nullptr;
-    s::Result r = s::ReadDynamic(j, RootOf(expected), object, made);
-    EXPECT_TRUE(r) << r.error;
+    engine::Result<void> r = s::ReadDynamic(j, RootOf(expected), object, made);
+    EXPECT_TRUE(r) << r.error();
     if (!r || !made) return nullptr;
     return WriteObject(object.get(), *made);
 }
@@ -94,8 +94,8 @@ TEST(Registry, EveryKindIsAModuleOfTheDescriptor) {
         const std::string name(kind.module.name);
         SCOPED_TRACE(name);
         ExperienceInfo info;
-        s::Result r = s::Read(Json{{"modules", {{{"$type", name}}}}}, info);
-        ASSERT_TRUE(r) << r.error;
+        engine::Result<void> r = s::Read(Json{{"modules", {{{"$type", name}}}}}, info);
+        ASSERT_TRUE(r) << r.error();
         ASSERT_EQ(info.modules.size(), 1u);
         ASSERT_TRUE(info.modules[0]);
         const s::ClassInfo* made = s::FindClass(typeid(*info.modules[0]));
@@ -106,7 +106,7 @@ TEST(Registry, EveryKindIsAModuleOfTheDescriptor) {
         ASSERT_TRUE(s::Write(info, written));
         ExperienceInfo again;
         r = s::Read(written, again);
-        ASSERT_TRUE(r) << r.error;
+        ASSERT_TRUE(r) << r.error();
         Json rewritten;
         ASSERT_TRUE(s::Write(again, rewritten));
         EXPECT_EQ(rewritten, written);

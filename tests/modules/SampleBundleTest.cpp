@@ -36,10 +36,11 @@ std::string SampleDir() {
 TEST(SampleBundle, PacksLoadsAndInstantiates) {
     testsupport::TempDir dir;
     std::string out = (dir.path() / "cube.zorv").string();
-    std::string error;
-    ASSERT_TRUE(PackBundle(SampleDir(), out, error)) << error;
-    auto bundle = engine::AssetBundle::TryLoadFromFile(out, error);
-    ASSERT_TRUE(bundle) << error;
+    auto packed = PackBundle(SampleDir(), out);
+    ASSERT_TRUE(packed) << packed.error();
+    auto loaded = engine::AssetBundle::LoadFromFile(out);
+    ASSERT_TRUE(loaded) << loaded.error();
+    std::shared_ptr<engine::AssetBundle> bundle = *loaded;
 
     auto info = bundle->LoadAsset<ExperienceInfo>("Data");
     ASSERT_TRUE(info);
@@ -93,13 +94,13 @@ TEST(SampleBundle, AManifestFieldOfTheWrongKindIsAnErrorNotACrash) {
         text.replace(text.find(cube), cube.size(), entry);
         std::ofstream(manifest, std::ios::trunc) << text;
 
-        std::string error;
-        bool packed = true;
-        EXPECT_NO_THROW(packed = PackBundle((dir.path() / "in").string(),
-                                            (dir.path() / "out.zorv").string(), error))
+        engine::Result<void> packed;
+        EXPECT_NO_THROW(
+            packed = PackBundle((dir.path() / "in").string(), (dir.path() / "out.zorv").string()))
             << entry;
         EXPECT_FALSE(packed) << entry;
-        EXPECT_NE(error.find("assets[5]"), std::string::npos) << entry << ": " << error;
+        EXPECT_NE(packed.error().find("assets[5]"), std::string::npos)
+            << entry << ": " << packed.error();
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.zorv")) << entry;
     }
 }

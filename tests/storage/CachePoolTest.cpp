@@ -233,8 +233,9 @@ TEST_F(CachePoolTest, OpeningThePoolsRemovesStaleTemporariesButNotOnesInUse) {
     const std::string link = At("/cache/menus/.link.png.tmp-LnK123");
     fs::create_symlink(victim, link);
     // A download in progress: its temporary is locked until it is renamed into place.
-    velmora::storage::TempFileWriter live(At("/cache/experiences/d4/d4.zorv"));
-    ASSERT_TRUE(live.ok());
+    auto opened = velmora::storage::TempFileWriter::Open(At("/cache/experiences/d4/d4.zorv"));
+    ASSERT_TRUE(opened) << opened.error();
+    velmora::storage::TempFileWriter& live = **opened;
     ASSERT_TRUE(live.Write("partial", 7));
 
     engine::LogCapture log;

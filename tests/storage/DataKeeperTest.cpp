@@ -29,21 +29,21 @@ TEST_F(DataKeeperTest, ListsFollowTheSignedInBrandAndTheSharedFileStaysIntact) {
     EXPECT_EQ(keeper->dataPath, At("/data.json"));
     keeper->AddFavoriteChannel("shared-channel");
 
-    StoredSettings::SetString(keys::brand_id, "B");
+    EXPECT_TRUE(StoredSettings::SetString(keys::brand_id, "B"));
     keeper->UpdateDataInstance();
     EXPECT_EQ(keeper->dataPath, At("/data_B.json"));
     EXPECT_FALSE(keeper->IsFavoriteChannel("shared-channel"));
     keeper->AddFavoriteExperience("brand-exp");
     EXPECT_TRUE(fs::exists(At("/data_B.json")));
 
-    StoredSettings::DeleteKey(keys::brand_id);
+    EXPECT_TRUE(StoredSettings::DeleteKey(keys::brand_id));
     keeper->UpdateDataInstance();
     EXPECT_EQ(keeper->dataPath, At("/data.json"));
     EXPECT_TRUE(keeper->IsFavoriteChannel("shared-channel"));
     EXPECT_FALSE(keeper->IsFavoriteExperience("brand-exp"));
 
     // A brand stored with an empty id still has a file of its own.
-    StoredSettings::SetString(keys::brand_id, "");
+    EXPECT_TRUE(StoredSettings::SetString(keys::brand_id, ""));
     keeper->UpdateDataInstance();
     EXPECT_EQ(keeper->dataPath, At("/data_.json"));
 }
@@ -115,7 +115,7 @@ TEST_F(DataKeeperTest, OpeningTheListsRemovesTheirStaleTemporaries) {
 }
 
 TEST_F(DataKeeperTest, ABrandIdThatCouldLeaveTheFolderNeverNamesAFile) {
-    StoredSettings::SetString(keys::brand_id, "../../outside");
+    EXPECT_TRUE(StoredSettings::SetString(keys::brand_id, "../../outside"));
     engine::LogCapture log;
     DataKeeper* keeper = MakeKeeper();
     EXPECT_EQ(keeper->dataPath, "");

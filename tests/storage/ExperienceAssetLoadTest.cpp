@@ -29,10 +29,10 @@ const auto* const kFormat = ::testing::AddGlobalTestEnvironment(new testsupport:
 std::string SampleBundleBytes(const testsupport::TempDir& dir) {
     const char* src = std::getenv("VELMORA_SOURCE_DIR");
     const std::string out = (dir.path() / "sample.zorv").string();
-    std::string error;
-    if (!velmora::PackBundle(std::string(src ? src : ".") + "/demo/experiences/rotating-cube", out,
-                             error))
-        ADD_FAILURE() << error;
+    if (auto packed = velmora::PackBundle(
+            std::string(src ? src : ".") + "/demo/experiences/rotating-cube", out);
+        !packed)
+        ADD_FAILURE() << packed.error();
     std::ifstream in(out, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }

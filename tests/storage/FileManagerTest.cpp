@@ -74,12 +74,18 @@ TEST_F(FileManagerTest, DeleteRemovesFileOrWholeFolderAndLogsMissingTargets) {
 }
 
 TEST_F(FileManagerTest, CreateDirectoryIfNeededCreatesTheFolderPartOnce) {
-    EXPECT_TRUE(FileManager::CreateDirectoryIfNeeded(At("/cache/menus/assets/p.png")));
+    EXPECT_EQ(FileManager::CreateDirectoryIfNeeded(At("/cache/menus/assets/p.png")).value(), true);
     EXPECT_TRUE(fs::is_directory(At("/cache/menus/assets")));
     EXPECT_FALSE(fs::exists(At("/cache/menus/assets/p.png")));
-    EXPECT_FALSE(FileManager::CreateDirectoryIfNeeded(At("/cache/menus/assets/q.png")));
-    EXPECT_TRUE(FileManager::CreateDirectoryIfNeeded(At("/last_channel/")));
+    EXPECT_EQ(FileManager::CreateDirectoryIfNeeded(At("/cache/menus/assets/q.png")).value(), false);
+    EXPECT_EQ(FileManager::CreateDirectoryIfNeeded(At("/last_channel/")).value(), true);
     EXPECT_TRUE(fs::is_directory(At("/last_channel")));
+    // A folder that cannot be made (a file stands in its place) is a failure, not "was there".
+    MakeFile("/blocked", 1);
+    auto blocked = FileManager::CreateDirectoryIfNeeded(At("/blocked/inner/p.png"));
+    ASSERT_FALSE(blocked);
+    EXPECT_EQ(blocked.error().rfind("Could not create folder: " + At("/blocked/inner"), 0), 0u)
+        << blocked.error();
 }
 
 TEST_F(FileManagerTest, WritesAreOwnerOnlyAndReplaceTheFileWhole) {
@@ -116,12 +122,13 @@ TEST_F(FileManagerTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     small.rlim_cur = 4096;
     ::setrlimit(RLIMIT_FSIZE, &small);
     engine::LogCapture log;
-    const bool wrote = FileManager::SaveFile(path, std::string(100000, 'n'));
+    const auto wrote = FileManager::SaveFile(path, std::string(100000, 'n'));
     ::setrlimit(RLIMIT_FSIZE, &saved);
     ::signal(SIGXFSZ, oldHandler);
-    EXPECT_FALSE(wrote);
+    ASSERT_FALSE(wrote);
+    EXPECT_EQ(wrote.error().rfind("Could not write file: " + path + " (", 0), 0u) << wrote.error();
     EXPECT_EQ(Read(path), "old");
-    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
+    EXPECT_EQ(log.entries().size(), 0u) << "the caller decides what to log";
     int entries = 0;
     for ([[maybe_unused]] auto& e : fs::directory_iterator(At("/cache")))
         ++entries;
@@ -155,12 +162,14 @@ TEST_F(FileManagerTest, LegacyPathsAndUnsafeIdentifiers) {
 TEST_F(FileManagerTest, AStreamedFileAppearsWholeOnCommitAndNothingIsLeftOtherwise) {
     const std::string target = At("/cache/experiences/s/s.zorv");
     {
-        velmora::storage::TempFileWriter writer(target);
-        ASSERT_TRUE(writer.ok());
+        auto opened = velmora::storage::TempFileWriter::Open(target);
+        ASSERT_TRUE(opened) << opened.error();
+        auto& writer = **opened;
         for (int i = 0; i < 300; ++i)
             ASSERT_TRUE(writer.Write(std::string(10000, char('a' + i % 26)).data(), 10000));
         EXPECT_FALSE(fs::exists(target));  // readers see nothing until the commit
         ASSERT_TRUE(writer.Commit(velmora::storage::Durability::Rename));
+        EXPECT_FALSE(writer.Commit(velmora::storage::Durability::Rename)) << "committed once";
     }
     EXPECT_EQ(fs::file_size(target), 3000000u);
     struct stat st {};
@@ -168,8 +177,9 @@ TEST_F(FileManagerTest, AStreamedFileAppearsWholeOnCommitAndNothingIsLeftOtherwi
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     {
-        velmora::storage::TempFileWriter abandoned(At("/cache/experiences/t/t.zorv"));
-        ASSERT_TRUE(abandoned.Write("partial", 7));
+        auto abandoned = velmora::storage::TempFileWriter::Open(At("/cache/experiences/t/t.zorv"));
+        ASSERT_TRUE(abandoned) << abandoned.error();
+        ASSERT_TRUE((*abandoned)->Write("partial", 7));
     }
     EXPECT_TRUE(fs::is_empty(At("/cache/experiences/t")));
 
@@ -182,11 +192,14 @@ TEST_F(FileManagerTest, AStreamedFileAppearsWholeOnCommitAndNothingIsLeftOtherwi
     ::setrlimit(RLIMIT_FSIZE, &small);
     bool wrote = true, committed = true;
     {
-        engine::LogCapture log;
-        velmora::storage::TempFileWriter full(At("/cache/experiences/u/u.zorv"));
+        auto opened = velmora::storage::TempFileWriter::Open(At("/cache/experiences/u/u.zorv"));
+        ASSERT_TRUE(opened) << opened.error();
+        auto& full = **opened;
         for (int i = 0; i < 300 && wrote; ++i)
             wrote = full.Write(std::string(10000, 'f').data(), 10000);
-        committed = full.Commit(velmora::storage::Durability::Rename);
+        auto commit = full.Commit(velmora::storage::Durability::Rename);
+        committed = commit.ok();
+        EXPECT_NE(commit.error().find("u.zorv ("), std::string::npos) << commit.error();
     }
     ::setrlimit(RLIMIT_FSIZE, &saved);
     ::signal(SIGXFSZ, oldHandler);

@@ -116,11 +116,10 @@ TEST_F(MenuAssetTest, ADownloadedPictureIsCachedAsPngAndShown) {
     ASSERT_TRUE(testsupport::StepUntil(app.eng(), [&] { return image->activeSprite(); }));
     EXPECT_EQ(image->activeSprite()->rect(), engine::Rect(0, 0, 5, 3));
     ASSERT_TRUE(fs::exists(Picture("p2")));
-    std::string error;
     auto bytes = std::ifstream(Picture("p2"), std::ios::binary);
     std::string png((std::istreambuf_iterator<char>(bytes)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(engine::ImageConversion::Decode(
-        std::span(reinterpret_cast<const uint8_t*>(png.data()), png.size()), 100, error));
+        std::span(reinterpret_cast<const uint8_t*>(png.data()), png.size()), 100));
     EXPECT_EQ(CacheManager::Instance().menuAssetsCachePool.objects.back().path, Picture("p2"));
 }
 

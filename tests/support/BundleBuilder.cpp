@@ -311,10 +311,9 @@ Bytes BundleBuilder::Build() const {
     std::vector<engine::ZipWriterEntry> all;
     if (hasManifest_) all.push_back({"manifest.json", ToBytes(manifest().dump(2)), true});
     all.insert(all.end(), entries_.begin(), entries_.end());
-    Bytes out;
-    std::string error;
-    if (!engine::WriteZipMemory(all, out, error)) throw std::runtime_error(error);
-    return out;
+    auto zip = engine::WriteZipMemory(all);
+    if (!zip) throw std::runtime_error(zip.error());
+    return std::move(*zip);
 }
 
 void BundleBuilder::WriteTo(const std::string& path) const {

@@ -189,5 +189,5 @@ TEST(BoundsTypes, SavingWritesTheNormalisedRangeAndReadingKeepsDefaults) {
     EXPECT_EQ(p.max(), 7);
     auto bad = ser::Read(ser::Json::parse(R"({"m_min": "near"})"), p);
     EXPECT_FALSE(bad);
-    EXPECT_NE(bad.error.find("m_min"), std::string::npos) << bad.error;
+    EXPECT_NE(bad.error().find("m_min"), std::string::npos) << bad.error();
 }

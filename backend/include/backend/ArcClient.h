@@ -60,6 +60,9 @@ class ArcClient {
     // A new unsent GET for `url` with the common headers, and the token when `includeAuth` is
     // true and one is held; its answer is limited to kCatalogueAnswerLimit.
     [[nodiscard]] static Request GetWebRequest(const std::string& url, bool includeAuth);
+    // Sets a header on an unsent request; one the web layer refuses (a line break in a value
+    // from the server) is logged as a warning and left off, and the request goes as it is.
+    static void SetHeader(const Request& request, std::string_view name, std::string_view value);
     // `value` percent-encoded as one path segment: it cannot add a segment, a query or a
     // fragment, nor be a "." or ".." segment.
     [[nodiscard]] static std::string EncodePathSegment(std::string_view value);

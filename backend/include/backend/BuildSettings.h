@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Result.h"
+
 namespace velmora {
 
 struct BackendBuildSettings {
@@ -37,13 +39,13 @@ using EnvironmentLookup = std::function<const char*(const char* name)>;
 inline constexpr const char* kConfigFileName = "config.json";
 
 // The host's one call at start-up: sets BackendBuildSettings::Current() and the web layer's CA
-// file, response limit and time-outs. A base URL without the final "/" gets one. Returns an error
-// text (and changes nothing) when a value is unusable: a URL that is not http(s), a config file
-// that is not a JSON object, a limit or time-out that is not a positive whole number in range. A CA
+// file, response limit and time-outs. A base URL without the final "/" gets one. Fails (and
+// changes nothing) when a value is unusable: a URL that is not http(s), a config file that is
+// not a JSON object, a limit or time-out that is not a positive whole number in range. A CA
 // file that does not exist or cannot be read is logged as one error and left out; the start goes
 // on.
-[[nodiscard]] std::optional<std::string> ConfigureBackend(const BackendFlags& flags,
-                                                          const EnvironmentLookup& environment,
-                                                          const std::string& dataRoot);
+engine::Result<void> ConfigureBackend(const BackendFlags& flags,
+                                      const EnvironmentLookup& environment,
+                                      const std::string& dataRoot);
 
 }  // namespace velmora

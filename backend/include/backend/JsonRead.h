@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
 #include "engine/serialize/ClassInfo.h"
 
 namespace velmora {
@@ -13,10 +14,10 @@ using Json = engine::serialize::Json;  // ordered: written keys keep declaration
 
 namespace json {
 
-// Parses a response body; nullopt when it is not JSON (or nested absurdly deep).
-[[nodiscard]] std::optional<Json> Parse(std::string_view text);
-// The parsed body when it is a JSON object; nullopt otherwise.
-[[nodiscard]] std::optional<Json> ParseObject(std::string_view text);
+// Parses a response body; fails when it is not JSON (or nested absurdly deep).
+engine::Result<Json> Parse(std::string_view text);
+// The parsed body when it is a JSON object; fails otherwise.
+engine::Result<Json> ParseObject(std::string_view text);
 
 [[nodiscard]] bool Has(const Json& object, std::string_view key);
 // The value under `key`, or null when `object` is not an object or lacks the key.

@@ -11,7 +11,9 @@ SceneDirector::Scenes SceneDirector::currentScene = SceneDirector::Scenes::menu;
 std::shared_ptr<ExperienceMenuObject> SceneDirector::stagedExperienceInfo;
 
 void SceneDirector::ChangeScene(Scenes sceneToLoad) {
-    engine::StoredSettings::SetInt(keys::Staging_NextScene, static_cast<int>(sceneToLoad));
+    // Stored settings log a write they cannot make; staging then reads no next scene and goes
+    // to the menu, as on a first start.
+    (void)engine::StoredSettings::SetInt(keys::Staging_NextScene, static_cast<int>(sceneToLoad));
     engine::SceneManager::LoadScene(kStagingBuildIndex);
 }
 

@@ -14,33 +14,33 @@ namespace {
 
 using json = serialize::Json;
 
-// Thrown inside the parser only; ParseRoom turns it into the returned line.
+// Thrown inside the parser only; ParseRoom turns it into the failure's line.
 struct RoomError {
     std::string text;
 };
 
-[[noreturn]] void Fail(const std::string& where, const std::string& what) {
+[[noreturn]] void Reject(const std::string& where, const std::string& what) {
     throw RoomError{where + ": " + what};
 }
 
 void CheckKeys(const json& obj, const std::string& where, const std::set<std::string>& allowed) {
-    if (!obj.is_object()) Fail(where, "expected an object");
+    if (!obj.is_object()) Reject(where, "expected an object");
     for (const auto& [key, value] : obj.items()) {
-        if (!allowed.contains(key)) Fail(where, "unknown key \"" + key + "\"");
+        if (!allowed.contains(key)) Reject(where, "unknown key \"" + key + "\"");
     }
 }
 
 float Number(const json& v, const std::string& where) {
-    if (!v.is_number()) Fail(where, "expected a number");
+    if (!v.is_number()) Reject(where, "expected a number");
     double d = v.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > 1e6) Fail(where, "number out of range");
+    if (!std::isfinite(d) || std::fabs(d) > 1e6) Reject(where, "number out of range");
     return static_cast<float>(d);
 }
 
 template <size_t N>
 std::array<float, N> Numbers(const json& v, const std::string& where) {
     if (!v.is_array() || v.size() != N) {
-        Fail(where, "expected an array of " + std::to_string(N) + " numbers");
+        Reject(where, "expected an array of " + std::to_string(N) + " numbers");
     }
     std::array<float, N> out{};
     for (size_t i = 0; i < N; ++i)
@@ -58,7 +58,7 @@ Pose ReadPose(const json& obj, const std::string& where, bool positionRequired) 
     if (obj.contains("position")) {
         pose.position = Vec3(obj["position"], where + ".position");
     } else if (positionRequired) {
-        Fail(where, "missing \"position\"");
+        Reject(where, "missing \"position\"");
     }
     if (obj.contains("euler"))
         pose.rotation = Quaternion::Euler(Vec3(obj["euler"], where + ".euler"));
@@ -67,18 +67,18 @@ Pose ReadPose(const json& obj, const std::string& where, bool positionRequired) 
 
 std::string Name(const json& obj, const std::string& where, const std::string& fallback) {
     if (!obj.contains("name")) return fallback;
-    if (!obj["name"].is_string()) Fail(where + ".name", "expected a text");
+    if (!obj["name"].is_string()) Reject(where + ".name", "expected a text");
     return obj["name"].get<std::string>();
 }
 
 const json* ArrayField(const json& doc, const char* key) {
     if (!doc.contains(key)) return nullptr;
-    if (!doc[key].is_array()) Fail(key, "expected an array");
+    if (!doc[key].is_array()) Reject(key, "expected an array");
     return &doc[key];
 }
 
 Room ParseDocument(const json& doc, const std::filesystem::path& baseDir) {
-    if (!doc.is_object()) Fail("document", "expected a JSON object");
+    if (!doc.is_object()) Reject("document", "expected a JSON object");
     CheckKeys(doc, "document", {"camera", "planes", "images"});
     Room room;
     if (doc.contains("camera")) {
@@ -93,9 +93,9 @@ Room ParseDocument(const json& doc, const std::filesystem::path& baseDir) {
             RoomPlane plane;
             plane.name = Name(p, where, "plane " + std::to_string(i));
             plane.pose = ReadPose(p, where, true);
-            if (!p.contains("size")) Fail(where, "missing \"size\"");
+            if (!p.contains("size")) Reject(where, "missing \"size\"");
             auto size = Numbers<2>(p["size"], where + ".size");
-            if (size[0] <= 0 || size[1] <= 0) Fail(where + ".size", "both sides must be above 0");
+            if (size[0] <= 0 || size[1] <= 0) Reject(where + ".size", "both sides must be above 0");
             plane.size = {size[0], size[1]};
             room.planes.push_back(std::move(plane));
         }
@@ -108,17 +108,17 @@ Room ParseDocument(const json& doc, const std::filesystem::path& baseDir) {
             RoomImage image;
             image.name = Name(p, where, "image " + std::to_string(i));
             image.pose = ReadPose(p, where, true);
-            if (!p.contains("width")) Fail(where, "missing \"width\"");
+            if (!p.contains("width")) Reject(where, "missing \"width\"");
             image.width = Number(p["width"], where + ".width");
-            if (image.width <= 0) Fail(where + ".width", "must be above 0");
+            if (image.width <= 0) Reject(where + ".width", "must be above 0");
             if (!p.contains("picture") || !p["picture"].is_string()) {
-                Fail(where + ".picture", "expected the path of a picture file");
+                Reject(where + ".picture", "expected the path of a picture file");
             }
             std::filesystem::path picture = p["picture"].get<std::string>();
             if (picture.is_relative()) picture = baseDir / picture;
             std::error_code ec;
             if (!std::filesystem::is_regular_file(picture, ec)) {
-                Fail(where + ".picture", "no such file '" + picture.string() + "'");
+                Reject(where + ".picture", "no such file '" + picture.string() + "'");
             }
             image.picture = picture;
             room.images.push_back(std::move(image));
@@ -140,31 +140,30 @@ Room Room::Default() {
     return room;
 }
 
-std::optional<std::string> ParseRoom(std::string_view text, Room& out,
-                                     const std::filesystem::path& baseDir) {
+Result<Room> ParseRoom(std::string_view text, const std::filesystem::path& baseDir) {
     // Every parser failure, an overflowing number (1e999) too, is the one line.
     json doc;
-    if (auto r = serialize::ParseJson(text, doc); !r) return r.error;
+    if (auto r = serialize::ParseJson(text, doc); !r) return r.failure();
     try {
-        out = ParseDocument(doc, baseDir);
+        return ParseDocument(doc, baseDir);
     } catch (const RoomError& e) {
-        return e.text;
+        return engine::Fail(e.text);
     } catch (const json::exception& e) {
-        return "document: " + serialize::JsonErrorText(e);
+        return engine::Fail("document: " + serialize::JsonErrorText(e));
     }
-    return std::nullopt;
 }
 
-std::optional<std::string> LoadRoomFile(const std::filesystem::path& path, Room& out) {
+Result<Room> LoadRoomFile(const std::filesystem::path& path) {
     std::string prefix = "room file '" + path.string() + "': ";
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return prefix + "no such file";
+    if (!std::filesystem::is_regular_file(path, ec)) return engine::Fail(prefix + "no such file");
     std::ifstream in(path, std::ios::binary);
-    if (!in) return prefix + "cannot be read";
+    if (!in) return engine::Fail(prefix + "cannot be read");
     std::ostringstream text;
     text << in.rdbuf();
-    if (auto error = ParseRoom(text.str(), out, path.parent_path())) return prefix + *error;
-    return std::nullopt;
+    auto room = ParseRoom(text.str(), path.parent_path());
+    if (!room) return engine::Fail(prefix + room.error());
+    return room;
 }
 
 void SetConfiguredRoom(Room room) {
@@ -177,11 +176,11 @@ void ResetConfiguredRoom() {
     ConfiguredRoomStorage() = Room::Default();
 }
 
-std::string ConfigureRoomFromFile(const std::filesystem::path& path) {
-    Room room;
-    if (auto error = LoadRoomFile(path, room)) return *error;
-    SetConfiguredRoom(std::move(room));
-    return {};
+Result<void> ConfigureRoomFromFile(const std::filesystem::path& path) {
+    auto room = LoadRoomFile(path);
+    if (!room) return room.failure();
+    SetConfiguredRoom(std::move(*room));
+    return Ok();
 }
 
 }  // namespace engine::ar

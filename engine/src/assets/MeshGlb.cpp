@@ -41,66 +41,46 @@ struct View {
     std::size_t count = 0;
 };
 
-bool AccessorView(const tinygltf::Model& model, int index, int type, int componentType, View& out,
-                  std::string& error) {
+Result<View> AccessorView(const tinygltf::Model& model, int index, int type, int componentType) {
     if (index < 0 || static_cast<std::size_t>(index) >= model.accessors.size()) {
-        error = "accessor " + std::to_string(index) + " does not exist";
-        return false;
+        return Fail("accessor " + std::to_string(index) + " does not exist");
     }
     const tinygltf::Accessor& a = model.accessors[index];
     const std::string where = "accessor " + std::to_string(index);
-    if (a.sparse.isSparse) {
-        error = where + " is sparse, which is not supported";
-        return false;
-    }
+    if (a.sparse.isSparse) return Fail(where + " is sparse, which is not supported");
     if (a.type != type || a.componentType != componentType) {
-        error = where + " has the wrong element type";
-        return false;
+        return Fail(where + " has the wrong element type");
     }
     if (a.bufferView < 0 || static_cast<std::size_t>(a.bufferView) >= model.bufferViews.size()) {
-        error = where + " has no buffer view";
-        return false;
+        return Fail(where + " has no buffer view");
     }
     const tinygltf::BufferView& v = model.bufferViews[a.bufferView];
     if (v.buffer < 0 || static_cast<std::size_t>(v.buffer) >= model.buffers.size()) {
-        error = where + " refers to a missing buffer";
-        return false;
+        return Fail(where + " refers to a missing buffer");
     }
     const std::vector<unsigned char>& data = model.buffers[v.buffer].data;
     int comp = tinygltf::GetComponentSizeInBytes(componentType);
     int n = tinygltf::GetNumComponentsInType(type);
-    if (comp <= 0 || n <= 0) {
-        error = where + " has an unknown element type";
-        return false;
-    }
+    if (comp <= 0 || n <= 0) return Fail(where + " has an unknown element type");
     const std::uint64_t elem = static_cast<std::uint64_t>(comp) * n;
     const std::uint64_t stride = v.byteStride ? v.byteStride : elem;
-    if (stride < elem) {
-        error = where + " has a stride smaller than its element";
-        return false;
-    }
+    if (stride < elem) return Fail(where + " has a stride smaller than its element");
     const std::uint64_t viewEnd = static_cast<std::uint64_t>(v.byteOffset) + v.byteLength;
-    if (viewEnd > data.size()) {
-        error = where + ": buffer view runs past its buffer";
-        return false;
-    }
+    if (viewEnd > data.size()) return Fail(where + ": buffer view runs past its buffer");
+    View out;
     if (a.count > 0) {
         std::uint64_t start = static_cast<std::uint64_t>(v.byteOffset) + a.byteOffset;
         // count * stride cannot overflow: count is at most the buffer size here.
         if (a.count > data.size()) {
-            error = where + " declares more elements than its buffer holds";
-            return false;
+            return Fail(where + " declares more elements than its buffer holds");
         }
         std::uint64_t end = start + (static_cast<std::uint64_t>(a.count) - 1) * stride + elem;
-        if (end > viewEnd) {
-            error = where + " runs past its buffer view";
-            return false;
-        }
+        if (end > viewEnd) return Fail(where + " runs past its buffer view");
         out.base = data.data() + start;
     }
     out.stride = static_cast<std::size_t>(stride);
     out.count = a.count;
-    return true;
+    return out;
 }
 
 float F(const std::uint8_t* p) {
@@ -111,37 +91,29 @@ float F(const std::uint8_t* p) {
 
 }  // namespace
 
-std::shared_ptr<Mesh> MeshFromGlb(std::span<const std::uint8_t> b, std::uint64_t maxVertices,
-                                  std::string& error, MemoryBudget* budget) {
+Result<std::shared_ptr<Mesh>> MeshFromGlb(std::span<const std::uint8_t> b,
+                                          std::uint64_t maxVertices, MemoryBudget* budget) {
     MemoryBudget unlimited;
     MemoryBudget& spend = budget ? *budget : unlimited;
     // Check the container ourselves so tinygltf only ever sees a well-formed, shallow document.
     if (b.size() < 20 || std::memcmp(b.data(), "glTF", 4) != 0) {
-        error = "not a glTF binary file";
-        return nullptr;
+        return Fail("not a glTF binary file");
     }
     if (Le32(b.data() + 4) != 2) {
-        error = "glTF binary version " + std::to_string(Le32(b.data() + 4)) + " is not 2";
-        return nullptr;
+        return Fail("glTF binary version " + std::to_string(Le32(b.data() + 4)) + " is not 2");
     }
     if (Le32(b.data() + 8) != b.size()) {
-        error = "glTF binary declares " + std::to_string(Le32(b.data() + 8)) +
-                " bytes but the file has " + std::to_string(b.size());
-        return nullptr;
+        return Fail("glTF binary declares " + std::to_string(Le32(b.data() + 8)) +
+                    " bytes but the file has " + std::to_string(b.size()));
     }
     std::uint32_t jsonLength = Le32(b.data() + 12);
     if (std::memcmp(b.data() + 16, "JSON", 4) != 0 || jsonLength > b.size() - 20) {
-        error = "glTF binary has no valid JSON chunk";
-        return nullptr;
+        return Fail("glTF binary has no valid JSON chunk");
     }
     std::string_view json(reinterpret_cast<const char*>(b.data() + 20), jsonLength);
-    if (!serialize::JsonNestingWithin(json, 64)) {
-        error = "glTF JSON is nested too deeply";
-        return nullptr;
-    }
+    if (!serialize::JsonNestingWithin(json, 64)) return Fail("glTF JSON is nested too deeply");
     if (b.size() > std::numeric_limits<unsigned int>::max()) {
-        error = "glTF binary is too large";
-        return nullptr;
+        return Fail("glTF binary is too large");
     }
 
     tinygltf::TinyGLTF loader;
@@ -157,15 +129,13 @@ std::shared_ptr<Mesh> MeshFromGlb(std::span<const std::uint8_t> b, std::uint64_t
         err = e.what();
     }
     if (!ok) {
-        error = "glTF binary cannot be read: " + (err.empty() ? std::string("unknown error") : err);
-        while (!error.empty() && (error.back() == '\n' || error.back() == ' '))
-            error.pop_back();
-        return nullptr;
+        std::string reason =
+            "glTF binary cannot be read: " + (err.empty() ? std::string("unknown error") : err);
+        while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
+            reason.pop_back();
+        return Fail(std::move(reason));
     }
-    if (model.meshes.empty()) {
-        error = "glTF binary holds no mesh";
-        return nullptr;
-    }
+    if (model.meshes.empty()) return Fail("glTF binary holds no mesh");
 
     auto mesh = std::make_shared<Mesh>();
     const tinygltf::Mesh& src = model.meshes.front();
@@ -175,43 +145,37 @@ std::shared_ptr<Mesh> MeshFromGlb(std::span<const std::uint8_t> b, std::uint64_t
         const tinygltf::Primitive& p = src.primitives[pi];
         const std::string where = "primitive " + std::to_string(pi);
         if (p.mode != -1 && p.mode != TINYGLTF_MODE_TRIANGLES) {
-            error = where + " is not made of triangles";
-            return nullptr;
+            return Fail(where + " is not made of triangles");
         }
         auto pos = p.attributes.find("POSITION");
-        if (pos == p.attributes.end()) {
-            error = where + " has no positions";
-            return nullptr;
-        }
-        View positions;
-        if (!AccessorView(model, pos->second, TINYGLTF_TYPE_VEC3, TINYGLTF_COMPONENT_TYPE_FLOAT,
-                          positions, error)) {
-            error = where + ": " + error;
-            return nullptr;
-        }
+        if (pos == p.attributes.end()) return Fail(where + " has no positions");
+        auto positionView =
+            AccessorView(model, pos->second, TINYGLTF_TYPE_VEC3, TINYGLTF_COMPONENT_TYPE_FLOAT);
+        if (!positionView) return Fail(where + ": " + positionView.error());
+        const View positions = *positionView;
         if (mesh->vertices.size() + positions.count > maxVertices) {
-            error = "mesh has more than " + std::to_string(maxVertices) + " vertices";
-            return nullptr;
+            return Fail("mesh has more than " + std::to_string(maxVertices) + " vertices");
         }
-        if (!spend.Charge(positions.count, sizeof(Vector3), where + ": vertices", error))
-            return nullptr;
+        if (auto charged = spend.Charge(positions.count, sizeof(Vector3), where + ": vertices");
+            !charged)
+            return charged.failure();
         const auto first = static_cast<std::uint32_t>(mesh->vertices.size());
         // glTF is right-handed; the engine is left-handed: mirror z and flip the winding.
         for (std::size_t i = 0; i < positions.count; ++i) {
             const std::uint8_t* e = positions.base + i * positions.stride;
             mesh->vertices.push_back({F(e), F(e + 4), -F(e + 8)});
         }
-        View normals, uvs;
         auto nrm = p.attributes.find("NORMAL");
         if (nrm != p.attributes.end() && allNormals) {
-            if (!AccessorView(model, nrm->second, TINYGLTF_TYPE_VEC3, TINYGLTF_COMPONENT_TYPE_FLOAT,
-                              normals, error) ||
-                normals.count != positions.count) {
-                error = where + ": normals: " + (error.empty() ? "wrong count" : error);
-                return nullptr;
-            }
-            if (!spend.Charge(normals.count, sizeof(Vector3), where + ": normals", error))
-                return nullptr;
+            auto normalView =
+                AccessorView(model, nrm->second, TINYGLTF_TYPE_VEC3, TINYGLTF_COMPONENT_TYPE_FLOAT);
+            if (!normalView || normalView->count != positions.count)
+                return Fail(where + ": normals: " +
+                            (normalView ? std::string("wrong count") : normalView.error()));
+            const View normals = *normalView;
+            if (auto charged = spend.Charge(normals.count, sizeof(Vector3), where + ": normals");
+                !charged)
+                return charged.failure();
             for (std::size_t i = 0; i < normals.count; ++i) {
                 const std::uint8_t* e = normals.base + i * normals.stride;
                 mesh->normals.push_back({F(e), F(e + 4), -F(e + 8)});
@@ -221,14 +185,16 @@ std::shared_ptr<Mesh> MeshFromGlb(std::span<const std::uint8_t> b, std::uint64_t
         }
         auto tex = p.attributes.find("TEXCOORD_0");
         if (tex != p.attributes.end() && allUv) {
-            if (!AccessorView(model, tex->second, TINYGLTF_TYPE_VEC2, TINYGLTF_COMPONENT_TYPE_FLOAT,
-                              uvs, error) ||
-                uvs.count != positions.count) {
-                error = where + ": texture coordinates: " + (error.empty() ? "wrong count" : error);
-                return nullptr;
-            }
-            if (!spend.Charge(uvs.count, sizeof(Vector2), where + ": texture coordinates", error))
-                return nullptr;
+            auto uvView =
+                AccessorView(model, tex->second, TINYGLTF_TYPE_VEC2, TINYGLTF_COMPONENT_TYPE_FLOAT);
+            if (!uvView || uvView->count != positions.count)
+                return Fail(where + ": texture coordinates: " +
+                            (uvView ? std::string("wrong count") : uvView.error()));
+            const View uvs = *uvView;
+            if (auto charged =
+                    spend.Charge(uvs.count, sizeof(Vector2), where + ": texture coordinates");
+                !charged)
+                return charged.failure();
             // glTF puts v = 0 at the top of the picture; the engine at the bottom.
             for (std::size_t i = 0; i < uvs.count; ++i) {
                 const std::uint8_t* e = uvs.base + i * uvs.stride;
@@ -241,24 +207,21 @@ std::shared_ptr<Mesh> MeshFromGlb(std::span<const std::uint8_t> b, std::uint64_t
         std::vector<std::uint32_t> indices;
         if (p.indices >= 0) {
             if (p.indices >= static_cast<int>(model.accessors.size())) {
-                error = where + ": index accessor does not exist";
-                return nullptr;
+                return Fail(where + ": index accessor does not exist");
             }
             int ct = model.accessors[p.indices].componentType;
             if (ct != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
                 ct != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
                 ct != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
-                error = where + ": indices must be unsigned integers";
-                return nullptr;
+                return Fail(where + ": indices must be unsigned integers");
             }
-            View iv;
-            if (!AccessorView(model, p.indices, TINYGLTF_TYPE_SCALAR, ct, iv, error)) {
-                error = where + ": indices: " + error;
-                return nullptr;
-            }
+            auto indexView = AccessorView(model, p.indices, TINYGLTF_TYPE_SCALAR, ct);
+            if (!indexView) return Fail(where + ": indices: " + indexView.error());
+            const View iv = *indexView;
             // Primitives may share one index accessor, so the file's size bounds none of this.
-            if (!spend.Charge(iv.count, sizeof(std::uint32_t), where + ": indices", error))
-                return nullptr;
+            if (auto charged = spend.Charge(iv.count, sizeof(std::uint32_t), where + ": indices");
+                !charged)
+                return charged.failure();
             indices.reserve(iv.count);
             for (std::size_t i = 0; i < iv.count; ++i) {
                 const std::uint8_t* e = iv.base + i * iv.stride;
@@ -267,23 +230,21 @@ std::shared_ptr<Mesh> MeshFromGlb(std::span<const std::uint8_t> b, std::uint64_t
                                       ? (e[0] | (e[1] << 8))
                                       : Le32(e);
                 if (v >= positions.count) {
-                    error = where + ": index " + std::to_string(v) + " is past the " +
-                            std::to_string(positions.count) + " vertices";
-                    return nullptr;
+                    return Fail(where + ": index " + std::to_string(v) + " is past the " +
+                                std::to_string(positions.count) + " vertices");
                 }
                 indices.push_back(first + v);
             }
         } else {
-            if (!spend.Charge(positions.count, sizeof(std::uint32_t), where + ": indices", error))
-                return nullptr;
+            if (auto charged =
+                    spend.Charge(positions.count, sizeof(std::uint32_t), where + ": indices");
+                !charged)
+                return charged.failure();
             indices.reserve(positions.count);
             for (std::size_t i = 0; i < positions.count; ++i)
                 indices.push_back(first + static_cast<std::uint32_t>(i));
         }
-        if (indices.size() % 3 != 0) {
-            error = where + ": index count is not a multiple of 3";
-            return nullptr;
-        }
+        if (indices.size() % 3 != 0) return Fail(where + ": index count is not a multiple of 3");
         for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
             std::swap(indices[i + 1], indices[i + 2]);
         mesh->subMeshes.push_back(std::move(indices));

@@ -19,12 +19,11 @@ constexpr std::uint16_t kExtensible = 0xFFFE;
 
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClipFromWav(std::span<const std::uint8_t> b, std::string& error,
-                                            MemoryBudget* budget) {
+Result<std::shared_ptr<AudioClip>> AudioClipFromWav(std::span<const std::uint8_t> b,
+                                                    MemoryBudget* budget) {
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
         std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
-        error = "not a WAV file";
-        return nullptr;
+        return Fail("not a WAV file");
     }
     bool haveFormat = false;
     std::uint16_t format = 0, channels = 0, blockAlign = 0, bits = 0;
@@ -37,15 +36,11 @@ std::shared_ptr<AudioClip> AudioClipFromWav(std::span<const std::uint8_t> b, std
         std::uint32_t size = Le32(chunk + 4);
         std::size_t body = pos + 8;
         if (size > b.size() - body) {
-            error = "WAV chunk \"" + std::string(reinterpret_cast<const char*>(chunk), 4) +
-                    "\" runs past the end of the file";
-            return nullptr;
+            return Fail("WAV chunk \"" + std::string(reinterpret_cast<const char*>(chunk), 4) +
+                        "\" runs past the end of the file");
         }
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (size < 16) {
-                error = "WAV format chunk is too short";
-                return nullptr;
-            }
+            if (size < 16) return Fail("WAV format chunk is too short");
             const std::uint8_t* f = b.data() + body;
             format = Le16(f);
             channels = Le16(f + 2);
@@ -61,26 +56,26 @@ std::shared_ptr<AudioClip> AudioClipFromWav(std::span<const std::uint8_t> b, std
         pos = body + size + (size & 1u);
     }
     if (!haveFormat || !samples) {
-        error = haveFormat ? "WAV file has no data chunk" : "WAV file has no format chunk";
-        return nullptr;
+        return Fail(haveFormat ? "WAV file has no data chunk" : "WAV file has no format chunk");
     }
     bool pcm = format == kPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
     bool flt = format == kFloat && bits == 32;
     if (!pcm && !flt) {
-        error = "WAV encoding " + std::to_string(format) + " with " + std::to_string(bits) +
-                " bits is not supported (PCM 8/16/24/32 or float 32)";
-        return nullptr;
+        return Fail("WAV encoding " + std::to_string(format) + " with " + std::to_string(bits) +
+                    " bits is not supported (PCM 8/16/24/32 or float 32)");
     }
     if (channels < 1 || channels > 16 || rate < 1 || rate > 768000 ||
         blockAlign != channels * (bits / 8)) {
-        error = "WAV format is inconsistent (channels " + std::to_string(channels) + ", rate " +
-                std::to_string(rate) + ", block " + std::to_string(blockAlign) + ")";
-        return nullptr;
+        return Fail("WAV format is inconsistent (channels " + std::to_string(channels) + ", rate " +
+                    std::to_string(rate) + ", block " + std::to_string(blockAlign) + ")");
     }
     const std::size_t frames = dataBytes / blockAlign;
     const std::size_t count = frames * channels;
     // 8-bit samples take four times their file size once decoded.
-    if (budget && !budget->Charge(count, sizeof(float), "decoded sound", error)) return nullptr;
+    if (budget) {
+        if (auto charged = budget->Charge(count, sizeof(float), "decoded sound"); !charged)
+            return charged.failure();
+    }
     std::vector<float> data(count);
     const int width = bits / 8;
     for (std::size_t i = 0; i < count; ++i) {

@@ -9,18 +9,10 @@ namespace engine {
 
 namespace {
 
-std::shared_ptr<AssetBundle> RunToEnd(bundle::BundleLoader& loader, std::string& error) {
+Result<std::shared_ptr<AssetBundle>> RunToEnd(bundle::BundleLoader& loader) {
     while (!loader.Step(std::chrono::hours(1))) {
     }
-    if (loader.failed()) {
-        error = loader.error();
-        return nullptr;
-    }
-    return loader.TakeBundle();
-}
-
-void LogFailure(const std::string& label, const std::string& error) {
-    Log::Error("Failed to load bundle " + label + ": " + error);
+    return loader.TakeResult();
 }
 
 }  // namespace
@@ -28,34 +20,20 @@ void LogFailure(const std::string& label, const std::string& error) {
 AssetBundle::AssetBundle() = default;
 AssetBundle::~AssetBundle() = default;
 
-std::shared_ptr<AssetBundle> AssetBundle::TryLoadFromFile(const std::string& path,
-                                                          std::string& error,
-                                                          const AssetBundleLimits& limits) {
+std::string AssetBundle::FailureLine(const std::string& source, const std::string& reason) {
+    return "Failed to load bundle " + source + ": " + reason;
+}
+
+Result<std::shared_ptr<AssetBundle>> AssetBundle::LoadFromFile(const std::string& path,
+                                                               const AssetBundleLimits& limits) {
     bundle::BundleLoader loader({path, {}, {}}, path, limits);
-    return RunToEnd(loader, error);
+    return RunToEnd(loader);
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::TryLoadFromMemory(std::span<const std::uint8_t> bytes,
-                                                            std::string& error,
-                                                            const AssetBundleLimits& limits) {
+Result<std::shared_ptr<AssetBundle>> AssetBundle::LoadFromMemory(
+    std::span<const std::uint8_t> bytes, const AssetBundleLimits& limits) {
     bundle::BundleLoader loader({{}, {}, bytes}, "(memory)", limits);
-    return RunToEnd(loader, error);
-}
-
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path,
-                                                       const AssetBundleLimits& limits) {
-    std::string error;
-    auto b = TryLoadFromFile(path, error, limits);
-    if (!b) LogFailure(path, error);
-    return b;
-}
-
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::span<const std::uint8_t> bytes,
-                                                         const AssetBundleLimits& limits) {
-    std::string error;
-    auto b = TryLoadFromMemory(bytes, error, limits);
-    if (!b) LogFailure("(memory)", error);
-    return b;
+    return RunToEnd(loader);
 }
 
 namespace {
@@ -116,11 +94,13 @@ bool AssetBundle::CreateRequest::Tick() {
     if (!loader_->Step(std::chrono::milliseconds(limits.asyncStepMilliseconds),
                        limits.asyncStepBytes))
         return false;
-    if (loader_->failed()) {
-        error_ = loader_->error();
-        LogFailure(loader_->label(), error_);
+    if (auto result = loader_->TakeResult(); result) {
+        bundle_ = std::move(*result);
     } else {
-        bundle_ = loader_->TakeBundle();
+        // Finished inside the frame pump, with no caller to hand the reason to: the line goes
+        // out now, in the frame the load failed; error() keeps the reason for the caller.
+        error_ = result.error();
+        Log::Error(FailureLine(loader_->label(), error_));
     }
     loader_.reset();
     done_ = true;

@@ -40,7 +40,7 @@ float BundleLoader::progress() const {
     return std::min(0.99f, static_cast<float>(static_cast<double>(doneBytes_) / totalBytes_));
 }
 
-bool BundleLoader::Fail(std::string reason) {
+bool BundleLoader::Abandon(std::string reason) {
     // Reasons quote the bundle's own names and paths.
     error_ = EscapeForDisplay(reason);
     state_ = State::Failed;
@@ -50,7 +50,13 @@ bool BundleLoader::Fail(std::string reason) {
     bundle_.reset();
     shared_.clear();
     std::vector<std::uint8_t>().swap(buffer_);
-    return true;
+    return false;
+}
+
+Result<std::shared_ptr<AssetBundle>> BundleLoader::TakeResult() {
+    if (state_ == State::Failed) return Fail(error_);
+    if (state_ != State::Done) return Fail("the load has not finished");
+    return std::move(bundle_);
 }
 
 bool BundleLoader::Step(std::chrono::steady_clock::duration budget, std::uint64_t maxBytes) {
@@ -86,41 +92,40 @@ bool BundleLoader::StepOnce() {
     std::string where = state_ == State::Manifest ? std::string("manifest.json: ") : std::string();
     if (state_ == State::Assets && next_ < items_.size())
         where = items_[next_].name + " (" + items_[next_].path + "): ";
-    return !Fail(where + "out of memory");
+    return Abandon(where + "out of memory");
 }
 
 bool BundleLoader::DoOpen() {
-    std::string err;
+    Result<std::unique_ptr<ZipReader>> zip = Fail("no data");
     if (!source_.path.empty()) {
-        zip_ = ZipReader::OpenFile(source_.path, limits_, err);
+        zip = ZipReader::OpenFile(source_.path, limits_);
     } else if (!source_.owned.empty()) {
-        zip_ = ZipReader::OpenMemory(source_.owned.data(), source_.owned.size(), limits_, err);
+        zip = ZipReader::OpenMemory(source_.owned.data(), source_.owned.size(), limits_);
     } else if (!source_.view.empty()) {
-        zip_ = ZipReader::OpenMemory(source_.view.data(), source_.view.size(), limits_, err);
-    } else {
-        err = "no data";
+        zip = ZipReader::OpenMemory(source_.view.data(), source_.view.size(), limits_);
     }
-    if (!zip_) return !Fail(err);
+    if (!zip) return Abandon(zip.error());
+    zip_ = std::move(*zip);
     state_ = State::Manifest;
     return true;
 }
 
 bool BundleLoader::DoManifest() {
     const ZipReader::Entry* entry = zip_->Find(kManifest);
-    if (!entry) return !Fail("no manifest.json in the archive");
-    if (entry->size > limits_.maxJsonBytes) return !Fail("manifest.json is too large");
-    std::vector<std::uint8_t> bytes;
-    std::string err;
-    if (!budget_.Charge(entry->size, "manifest.json", err)) return !Fail(err);
-    if (!zip_->ReadAll(*entry, bytes, err)) return !Fail("manifest.json: " + err);
+    if (!entry) return Abandon("no manifest.json in the archive");
+    if (entry->size > limits_.maxJsonBytes) return Abandon("manifest.json is too large");
+    if (auto charged = budget_.Charge(entry->size, "manifest.json"); !charged)
+        return Abandon(charged.error());
+    auto bytes = zip_->ReadAll(*entry);
+    if (!bytes) return Abandon("manifest.json: " + bytes.error());
     serialize::Json manifest;
-    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     if (auto r = serialize::ParseJson(text, manifest, limits_.maxJsonDepth); !r)
-        return !Fail("manifest.json: " + r.error);
+        return Abandon("manifest.json: " + r.error());
 
-    std::vector<ManifestAsset> assets;
-    if (std::string problem = CheckManifest(manifest, assets); !problem.empty())
-        return !Fail("manifest.json: " + problem);
+    auto checked = CheckManifest(manifest);
+    if (!checked) return Abandon("manifest.json: " + checked.error());
+    std::vector<ManifestAsset>& assets = *checked;
 
     totalBytes_ = 1 + entry->size;
     doneBytes_ = entry->size;
@@ -136,11 +141,11 @@ bool BundleLoader::DoManifest() {
         if (!a.path.empty()) {
             item.entry = zip_->Find(a.path);
             if (!item.entry || a.path.back() == '/')
-                return !Fail("manifest.json: assets[" + std::to_string(i) + "].path: \"" + a.path +
-                             "\" is not in the archive");
+                return Abandon("manifest.json: assets[" + std::to_string(i) + "].path: \"" +
+                               a.path + "\" is not in the archive");
             if (a.path == kManifest)
-                return !Fail("manifest.json: assets[" + std::to_string(i) +
-                             "].path: the manifest is not an asset");
+                return Abandon("manifest.json: assets[" + std::to_string(i) +
+                               "].path: the manifest is not an asset");
         }
         items_.push_back(std::move(item));
     }
@@ -186,10 +191,11 @@ bool BundleLoader::PlanInflation() {
         if (item.firstUse) inflated = add(inflated, item.entry->size);
         if (item.type == "TextAsset" && !item.lastUse) copies = add(copies, item.entry->size);
     }
-    std::string err;
-    if (!budget_.Charge(inflated, "inflating the assets' entries", err) ||
-        !budget_.Charge(copies, "copying entries that several TextAssets name", err))
-        return !Fail(err);
+    if (auto charged = budget_.Charge(inflated, "inflating the assets' entries"); !charged)
+        return Abandon(charged.error());
+    if (auto charged = budget_.Charge(copies, "copying entries that several TextAssets name");
+        !charged)
+        return Abandon(charged.error());
     totalBytes_ += inflated;
     return true;
 }
@@ -201,11 +207,10 @@ bool BundleLoader::DoAssetWork() {
         return true;
     }
     const Item& item = items_[next_];
-    std::string err;
     if (item.entry) {
         if (!streaming_ && (item.jsonClass || item.phase > 0) &&
             item.entry->size > limits_.maxJsonBytes)
-            return !Fail(item.name + " (" + item.path + "): JSON asset is too large");
+            return Abandon(item.name + " (" + item.path + "): JSON asset is too large");
         if (!item.firstUse) {
             // Inflated for an earlier asset; present until its last user is done.
             std::vector<std::uint8_t>& kept = shared_.at(item.entry->index);
@@ -217,13 +222,14 @@ bool BundleLoader::DoAssetWork() {
         if (!streaming_) {
             buffer_.clear();
             buffer_.reserve(static_cast<std::size_t>(item.entry->size));
-            if (!stream_.Open(*zip_, *item.entry, err))
-                return !Fail(item.name + " (" + item.path + "): " + err);
+            if (auto opened = stream_.Open(*zip_, *item.entry); !opened)
+                return Abandon(item.name + " (" + item.path + "): " + opened.error());
             streaming_ = true;
         }
         std::size_t before = buffer_.size();
-        if (!stream_.ReadSome(buffer_, static_cast<std::size_t>(limits_.readChunkBytes), err))
-            return !Fail(item.name + " (" + item.path + "): " + err);
+        if (auto read = stream_.ReadSome(buffer_, static_cast<std::size_t>(limits_.readChunkBytes));
+            !read)
+            return Abandon(item.name + " (" + item.path + "): " + read.error());
         doneBytes_ += buffer_.size() - before;
         if (!stream_.finished()) return true;
         stream_.Close();
@@ -253,7 +259,6 @@ std::shared_ptr<void> BundleLoader::Resolve(std::string_view name, std::type_ind
 
 bool BundleLoader::Decode(const Item& item, std::vector<std::uint8_t>& bytes, bool mayTake) {
     const std::string where = item.name + (item.path.empty() ? "" : " (" + item.path + ")");
-    std::string err;
     auto entry = std::make_unique<AssetBundle::Entry>();
     entry->name = item.name;
     auto keep = [&](std::shared_ptr<Asset> asset, std::type_index type) {
@@ -264,18 +269,19 @@ bool BundleLoader::Decode(const Item& item, std::vector<std::uint8_t>& bytes, bo
     };
     if (item.type == "Texture2D") {
         auto tex = ImageConversion::Decode(bytes, limits_.maxTextureDimension,
-                                           limits_.maxTextureBytes, budget_, err);
-        if (!tex) return !Fail(where + ": " + err);
-        keep(tex, typeid(Texture2D));
+                                           limits_.maxTextureBytes, budget_);
+        if (!tex) return Abandon(where + ": " + tex.error());
+        keep(*tex, typeid(Texture2D));
     } else if (item.type == "Mesh") {
-        auto mesh = item.primitive ? Mesh::CreatePrimitive(*item.primitive)
-                                   : MeshFromGlb(bytes, limits_.maxMeshVertices, err, &budget_);
-        if (!mesh) return !Fail(where + ": " + err);
-        keep(mesh, typeid(Mesh));
+        auto mesh = item.primitive
+                        ? Result<std::shared_ptr<Mesh>>(Mesh::CreatePrimitive(*item.primitive))
+                        : MeshFromGlb(bytes, limits_.maxMeshVertices, &budget_);
+        if (!mesh) return Abandon(where + ": " + mesh.error());
+        keep(*mesh, typeid(Mesh));
     } else if (item.type == "AudioClip") {
-        auto clip = AudioClipFromWav(bytes, err, &budget_);
-        if (!clip) return !Fail(where + ": " + err);
-        keep(clip, typeid(AudioClip));
+        auto clip = AudioClipFromWav(bytes, &budget_);
+        if (!clip) return Abandon(where + ": " + clip.error());
+        keep(*clip, typeid(AudioClip));
     } else if (item.type == "TextAsset") {
         auto text = std::make_shared<TextAsset>();
         // A copy was charged in PlanInflation.
@@ -297,7 +303,7 @@ bool BundleLoader::DecodeJson(const Item& item, std::vector<std::uint8_t>& bytes
     serialize::Json json;
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (auto r = serialize::ParseJson(text, json, limits_.maxJsonDepth); !r)
-        return !Fail(where + ": " + r.error);
+        return Abandon(where + ": " + r.error());
     serialize::ReadOptions options;
     options.maxDepth = limits_.maxJsonDepth;
     options.requireAllRefsResolve = true;
@@ -308,7 +314,7 @@ bool BundleLoader::DecodeJson(const Item& item, std::vector<std::uint8_t>& bytes
     if (item.type == "Material") {
         auto material = std::make_shared<Material>();
         if (auto r = serialize::ReadInto(json, *material, options); !r)
-            return !Fail(where + ": " + r.error);
+            return Abandon(where + ": " + r.error());
         material->name = item.name;
         entry->object = material;
         entry->asset = material;
@@ -316,9 +322,9 @@ bool BundleLoader::DecodeJson(const Item& item, std::vector<std::uint8_t>& bytes
     } else if (item.type == "AnimatorController") {
         auto controller = std::make_shared<AnimatorController>();
         if (auto r = serialize::ReadInto(json, *controller, options); !r)
-            return !Fail(where + ": " + r.error);
-        if (std::string problem = controller->Validate(); !problem.empty())
-            return !Fail(where + ": " + problem);
+            return Abandon(where + ": " + r.error());
+        if (auto sound = controller->Validate(); !sound)
+            return Abandon(where + ": " + sound.error());
         controller->name = item.name;
         entry->object = controller;
         entry->asset = controller;
@@ -326,16 +332,15 @@ bool BundleLoader::DecodeJson(const Item& item, std::vector<std::uint8_t>& bytes
     } else if (item.type == "PostProcessProfile") {
         auto profile = std::make_shared<PostProcessProfile>();
         if (auto r = serialize::ReadInto(json, *profile, options); !r)
-            return !Fail(where + ": " + r.error);
+            return Abandon(where + ": " + r.error());
         profile->name = item.name;
         entry->object = profile;
         entry->asset = profile;
         entry->type = typeid(PostProcessProfile);
     } else if (item.type == "GameObject") {
-        std::string err;
-        std::unique_ptr<GameObject> root = ReadTemplate(json, options, err);
-        if (!root) return !Fail(where + ": " + err);
-        std::shared_ptr<GameObject> shared(std::move(root));
+        auto root = ReadTemplate(json, options);
+        if (!root) return Abandon(where + ": " + root.error());
+        std::shared_ptr<GameObject> shared(std::move(*root));
         entry->object = shared;
         entry->templateRoot = shared;
         entry->type = typeid(GameObject);
@@ -343,12 +348,12 @@ bool BundleLoader::DecodeJson(const Item& item, std::vector<std::uint8_t>& bytes
         std::shared_ptr<void> object;
         const serialize::ClassInfo* cls = nullptr;
         if (auto r = serialize::ReadDynamic(json, *item.jsonClass, object, cls, options); !r)
-            return !Fail(where + ": " + r.error);
+            return Abandon(where + ": " + r.error());
         entry->object = std::move(object);
         entry->type = cls->type;
         entry->info = cls;
     } else {
-        return !Fail(where + ": unknown asset type \"" + item.type + "\"");
+        return Abandon(where + ": unknown asset type \"" + item.type + "\"");
     }
     bundle_->Add(std::move(entry));
     return true;

@@ -37,12 +37,11 @@ class BundleLoader {
     bool Step(std::chrono::steady_clock::duration budget,
               std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
     [[nodiscard]] bool finished() const { return state_ == State::Done || state_ == State::Failed; }
-    [[nodiscard]] bool failed() const { return state_ == State::Failed; }
-    [[nodiscard]] const std::string& error() const { return error_; }
     [[nodiscard]] const std::string& label() const { return label_; }
     [[nodiscard]] float progress() const;
     [[nodiscard]] const AssetBundleLimits& limits() const { return limits_; }
-    std::shared_ptr<AssetBundle> TakeBundle() { return std::move(bundle_); }
+    // Once finished: the bundle, or why the load failed.
+    Result<std::shared_ptr<AssetBundle>> TakeResult();
 
   private:
     enum class State { Open, Manifest, Assets, Done, Failed };
@@ -57,7 +56,8 @@ class BundleLoader {
         bool lastUse = true;
     };
 
-    bool Fail(std::string reason);
+    // Records the failure and frees what the load holds; returns false (no more work).
+    bool Abandon(std::string reason);
     bool StepOnce();
     bool DoOpen();
     bool DoManifest();

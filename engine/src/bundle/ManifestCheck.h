@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/serialize/ClassInfo.h"
 
@@ -16,7 +17,7 @@ struct ManifestAsset {
     int phase = 0;  // load order: files, then assets made of assets, then descriptors, templates
 };
 
-// Checks manifest.json; returns the problem ("assets[2].path: ...") or empty.
-std::string CheckManifest(const serialize::Json& manifest, std::vector<ManifestAsset>& out);
+// Checks manifest.json and lists its assets; the problem reads "assets[2].path: ...".
+Result<std::vector<ManifestAsset>> CheckManifest(const serialize::Json& manifest);
 
 }  // namespace engine::bundle

@@ -98,7 +98,7 @@ class Builder {
         if (auto t = node.find("transform"); t != node.end() && !t->is_null()) {
             TransformData data;
             if (auto r = serialize::ReadInto(*t, data, options_); !r)
-                Fail(Join(path, "transform"), r.error);
+                Fail(Join(path, "transform"), r.error());
             Transform* tr = g->transform();
             tr->localPosition = data.position;
             tr->localRotation =
@@ -200,16 +200,14 @@ const ComponentFactory* FindComponentFactory(std::string_view name) {
     return it == f.byName.end() ? nullptr : &it->second;
 }
 
-std::unique_ptr<GameObject> ReadTemplate(const serialize::Json& json,
-                                         const serialize::ReadOptions& options,
-                                         std::string& error) {
+Result<std::unique_ptr<GameObject>> ReadTemplate(const serialize::Json& json,
+                                                 const serialize::ReadOptions& options) {
     RegisterEngineComponents();
     try {
         Builder builder(options);
         return builder.Build(json);
     } catch (const std::exception& e) {
-        error = e.what();
-        return nullptr;
+        return Fail(e.what());
     }
 }
 

@@ -16,51 +16,44 @@ std::string ErrorText(int code) {
 
 }  // namespace
 
-std::unique_ptr<ZipReader> ZipReader::OpenFile(const std::string& path,
-                                               const AssetBundleLimits& limits,
-                                               std::string& error) {
+Result<std::unique_ptr<ZipReader>> ZipReader::OpenFile(const std::string& path,
+                                                       const AssetBundleLimits& limits) {
     std::error_code ec;
     auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        error = "cannot read file: " + ec.message();
-        return nullptr;
-    }
+    if (ec) return Fail("cannot read file: " + ec.message());
     int code = 0;
     zip_t* za = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!za) {
-        error = "not a readable ZIP archive: " + ErrorText(code);
-        return nullptr;
-    }
+    if (!za) return Fail("not a readable ZIP archive: " + ErrorText(code));
     std::unique_ptr<ZipReader> reader(new ZipReader());
     reader->zip_ = za;
     reader->archiveSize_ = size;
-    if (!reader->Index(limits, error)) return nullptr;
+    if (auto indexed = reader->Index(limits); !indexed) return indexed.failure();
     return reader;
 }
 
-std::unique_ptr<ZipReader> ZipReader::OpenMemory(const std::uint8_t* data, std::size_t size,
-                                                 const AssetBundleLimits& limits,
-                                                 std::string& error) {
+Result<std::unique_ptr<ZipReader>> ZipReader::OpenMemory(const std::uint8_t* data, std::size_t size,
+                                                         const AssetBundleLimits& limits) {
     zip_error_t zerr;
     zip_error_init(&zerr);
     zip_source_t* src = zip_source_buffer_create(data, size, 0, &zerr);
     if (!src) {
-        error = std::string("cannot read archive: ") + zip_error_strerror(&zerr);
+        std::string reason = std::string("cannot read archive: ") + zip_error_strerror(&zerr);
         zip_error_fini(&zerr);
-        return nullptr;
+        return Fail(std::move(reason));
     }
     zip_t* za = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
     if (!za) {
-        error = std::string("not a readable ZIP archive: ") + zip_error_strerror(&zerr);
+        std::string reason =
+            std::string("not a readable ZIP archive: ") + zip_error_strerror(&zerr);
         zip_error_fini(&zerr);
         zip_source_free(src);
-        return nullptr;
+        return Fail(std::move(reason));
     }
     zip_error_fini(&zerr);
     std::unique_ptr<ZipReader> reader(new ZipReader());
     reader->zip_ = za;
     reader->archiveSize_ = size;
-    if (!reader->Index(limits, error)) return nullptr;
+    if (auto indexed = reader->Index(limits); !indexed) return indexed.failure();
     return reader;
 }
 
@@ -68,16 +61,12 @@ ZipReader::~ZipReader() {
     if (zip_) zip_discard(zip_);
 }
 
-bool ZipReader::Index(const AssetBundleLimits& limits, std::string& error) {
+Result<void> ZipReader::Index(const AssetBundleLimits& limits) {
     zip_int64_t count = zip_get_num_entries(zip_, 0);
-    if (count < 0) {
-        error = "cannot list the archive";
-        return false;
-    }
+    if (count < 0) return Fail("cannot list the archive");
     if (static_cast<std::uint64_t>(count) > limits.maxEntries) {
-        error = "archive has " + std::to_string(count) + " entries, more than the limit of " +
-                std::to_string(limits.maxEntries);
-        return false;
+        return Fail("archive has " + std::to_string(count) + " entries, more than the limit of " +
+                    std::to_string(limits.maxEntries));
     }
     std::uint64_t total = 0;
     constexpr zip_uint64_t kNeeded = ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE |
@@ -88,53 +77,40 @@ bool ZipReader::Index(const AssetBundleLimits& limits, std::string& error) {
         zip_stat_init(&st);
         if (zip_stat_index(zip_, static_cast<zip_uint64_t>(i), 0, &st) != 0 ||
             (st.valid & kNeeded) != kNeeded || !st.name) {
-            error = "entry " + std::to_string(i) + " is unreadable: " + zip_strerror(zip_);
-            return false;
+            return Fail("entry " + std::to_string(i) + " is unreadable: " + zip_strerror(zip_));
         }
         Entry e{st.name, static_cast<std::uint64_t>(i), st.size, st.comp_size, st.comp_method};
         const std::string where = "entry \"" + e.name + "\"";
-        if (st.encryption_method != ZIP_EM_NONE) {
-            error = where + " is encrypted";
-            return false;
-        }
+        if (st.encryption_method != ZIP_EM_NONE) return Fail(where + " is encrypted");
         if (e.method != ZIP_CM_STORE && e.method != ZIP_CM_DEFLATE) {
-            error = where + " uses compression method " + std::to_string(e.method) +
-                    "; only stored and deflated entries are supported";
-            return false;
+            return Fail(where + " uses compression method " + std::to_string(e.method) +
+                        "; only stored and deflated entries are supported");
         }
         if (e.compSize > archiveSize_) {
-            error = where + " declares " + std::to_string(e.compSize) +
-                    " stored bytes in an archive of " + std::to_string(archiveSize_);
-            return false;
+            return Fail(where + " declares " + std::to_string(e.compSize) +
+                        " stored bytes in an archive of " + std::to_string(archiveSize_));
         }
         if (e.method == ZIP_CM_STORE && e.size != e.compSize) {
-            error = where + " is stored but declares " + std::to_string(e.size) + " bytes for " +
-                    std::to_string(e.compSize) + " stored";
-            return false;
+            return Fail(where + " is stored but declares " + std::to_string(e.size) +
+                        " bytes for " + std::to_string(e.compSize) + " stored");
         }
         if (e.method == ZIP_CM_DEFLATE && e.size > e.compSize * limits.maxDeflateRatio + 1024) {
-            error = where + " declares " + std::to_string(e.size) + " bytes from only " +
-                    std::to_string(e.compSize) + " compressed";
-            return false;
+            return Fail(where + " declares " + std::to_string(e.size) + " bytes from only " +
+                        std::to_string(e.compSize) + " compressed");
         }
         if (e.size > limits.maxEntryBytes) {
-            error = where + " is " + std::to_string(e.size) + " bytes, more than the limit of " +
-                    std::to_string(limits.maxEntryBytes);
-            return false;
+            return Fail(where + " is " + std::to_string(e.size) +
+                        " bytes, more than the limit of " + std::to_string(limits.maxEntryBytes));
         }
         total += e.size;
         if (total > limits.maxTotalBytes) {
-            error = "archive holds more than " + std::to_string(limits.maxTotalBytes) +
-                    " bytes uncompressed";
-            return false;
+            return Fail("archive holds more than " + std::to_string(limits.maxTotalBytes) +
+                        " bytes uncompressed");
         }
-        if (!byName_.emplace(e.name, entries_.size()).second) {
-            error = where + " appears twice";
-            return false;
-        }
+        if (!byName_.emplace(e.name, entries_.size()).second) return Fail(where + " appears twice");
         entries_.push_back(std::move(e));
     }
-    return true;
+    return Ok();
 }
 
 const ZipReader::Entry* ZipReader::Find(std::string_view name) const {
@@ -142,15 +118,15 @@ const ZipReader::Entry* ZipReader::Find(std::string_view name) const {
     return it == byName_.end() ? nullptr : &entries_[it->second];
 }
 
-bool ZipReader::ReadAll(const Entry& entry, std::vector<std::uint8_t>& out, std::string& error) {
+Result<std::vector<std::uint8_t>> ZipReader::ReadAll(const Entry& entry) {
     EntryStream stream;
-    if (!stream.Open(*this, entry, error)) return false;
-    out.clear();
+    if (auto opened = stream.Open(*this, entry); !opened) return opened.failure();
+    std::vector<std::uint8_t> out;
     out.reserve(entry.size);
     while (!stream.finished()) {
-        if (!stream.ReadSome(out, entry.size + 1, error)) return false;
+        if (auto read = stream.ReadSome(out, entry.size + 1); !read) return read.failure();
     }
-    return true;
+    return out;
 }
 
 ZipReader::EntryStream::~EntryStream() {
@@ -173,24 +149,20 @@ ZipReader::EntryStream& ZipReader::EntryStream::operator=(EntryStream&& o) noexc
     return *this;
 }
 
-bool ZipReader::EntryStream::Open(ZipReader& zip, const Entry& entry, std::string& error) {
+Result<void> ZipReader::EntryStream::Open(ZipReader& zip, const Entry& entry) {
     Close();
     file_ = zip_fopen_index(zip.zip_, entry.index, 0);
     if (!file_) {
-        error = "entry \"" + entry.name + "\" cannot be opened: " + zip_strerror(zip.zip_);
-        return false;
+        return Fail("entry \"" + entry.name + "\" cannot be opened: " + zip_strerror(zip.zip_));
     }
     remaining_ = entry.size;
     checked_ = false;
-    return true;
+    return Ok();
 }
 
-bool ZipReader::EntryStream::ReadSome(std::vector<std::uint8_t>& out, std::size_t maxBytes,
-                                      std::string& error) {
-    if (!file_) {
-        error = "entry is not open";
-        return false;
-    }
+Result<void> ZipReader::EntryStream::ReadSome(std::vector<std::uint8_t>& out,
+                                              std::size_t maxBytes) {
+    if (!file_) return Fail("entry is not open");
     if (remaining_ > 0) {
         std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(remaining_, maxBytes));
         std::size_t at = out.size();
@@ -198,32 +170,24 @@ bool ZipReader::EntryStream::ReadSome(std::vector<std::uint8_t>& out, std::size_
         zip_int64_t got = zip_fread(file_, out.data() + at, want);
         if (got < 0) {
             out.resize(at);
-            error = std::string("read failed: ") + zip_file_strerror(file_);
-            return false;
+            return Fail(std::string("read failed: ") + zip_file_strerror(file_));
         }
         out.resize(at + static_cast<std::size_t>(got));
-        if (got == 0) {
-            error = "entry is shorter than declared";
-            return false;
-        }
+        if (got == 0) return Fail("entry is shorter than declared");
         remaining_ -= static_cast<std::uint64_t>(got);
-        if (remaining_ > 0) return true;
+        if (remaining_ > 0) return Ok();
     }
     if (!checked_) {
         // Reading past the end makes libzip compare the CRC-32 and the length.
         std::uint8_t extra = 0;
         zip_int64_t got = zip_fread(file_, &extra, 1);
         if (got < 0) {
-            error = std::string("integrity check failed: ") + zip_file_strerror(file_);
-            return false;
+            return Fail(std::string("integrity check failed: ") + zip_file_strerror(file_));
         }
-        if (got > 0) {
-            error = "entry is longer than declared";
-            return false;
-        }
+        if (got > 0) return Fail("entry is longer than declared");
         checked_ = true;
     }
-    return true;
+    return Ok();
 }
 
 void ZipReader::EntryStream::Close() {

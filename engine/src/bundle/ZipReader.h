@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/assets/AssetBundleLimits.h"
+#include "engine/core/Result.h"
 
 namespace engine::bundle {
 
@@ -24,12 +25,12 @@ class ZipReader {
         std::uint16_t method = 0;
     };
 
-    // Both return null and set `error` when the archive is damaged or breaks a limit. The
-    // memory form reads `data` in place: it must outlive the reader.
-    static std::unique_ptr<ZipReader> OpenFile(const std::string& path, const AssetBundleLimits&,
-                                               std::string& error);
-    static std::unique_ptr<ZipReader> OpenMemory(const std::uint8_t* data, std::size_t size,
-                                                 const AssetBundleLimits&, std::string& error);
+    // Both fail when the archive is damaged or breaks a limit. The memory form reads `data` in
+    // place: it must outlive the reader.
+    static Result<std::unique_ptr<ZipReader>> OpenFile(const std::string& path,
+                                                       const AssetBundleLimits&);
+    static Result<std::unique_ptr<ZipReader>> OpenMemory(const std::uint8_t* data, std::size_t size,
+                                                         const AssetBundleLimits&);
     ~ZipReader();
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
@@ -46,9 +47,9 @@ class ZipReader {
         EntryStream(EntryStream&&) noexcept;
         EntryStream& operator=(EntryStream&&) noexcept;
 
-        bool Open(ZipReader& zip, const Entry& entry, std::string& error);
-        // Appends up to `maxBytes` to `out`; returns false on a read or CRC error.
-        bool ReadSome(std::vector<std::uint8_t>& out, std::size_t maxBytes, std::string& error);
+        Result<void> Open(ZipReader& zip, const Entry& entry);
+        // Appends up to `maxBytes` to `out`; fails on a read or CRC error.
+        Result<void> ReadSome(std::vector<std::uint8_t>& out, std::size_t maxBytes);
         [[nodiscard]] bool finished() const { return file_ && remaining_ == 0 && checked_; }
         void Close();
 
@@ -59,11 +60,11 @@ class ZipReader {
     };
 
     // Reads a whole entry into `out` (for small entries such as the manifest).
-    bool ReadAll(const Entry& entry, std::vector<std::uint8_t>& out, std::string& error);
+    Result<std::vector<std::uint8_t>> ReadAll(const Entry& entry);
 
   private:
     ZipReader() = default;
-    bool Index(const AssetBundleLimits& limits, std::string& error);
+    Result<void> Index(const AssetBundleLimits& limits);
 
     zip_t* zip_ = nullptr;
     std::uint64_t archiveSize_ = 0;

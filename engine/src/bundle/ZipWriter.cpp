@@ -9,33 +9,26 @@
 namespace engine {
 namespace {
 
-bool AddAll(zip_t* za, const std::vector<ZipWriterEntry>& entries, std::string& error) {
+Result<void> AddAll(zip_t* za, const std::vector<ZipWriterEntry>& entries) {
     for (const ZipWriterEntry& e : entries) {
         // libzip reads the buffer at close time; the caller's vector outlives that.
         zip_source_t* src = zip_source_buffer(za, e.bytes.data(), e.bytes.size(), 0);
-        if (!src) {
-            error = std::string("cannot add \"") + e.name + "\": " + zip_strerror(za);
-            return false;
-        }
+        if (!src) return Fail(std::string("cannot add \"") + e.name + "\": " + zip_strerror(za));
         zip_int64_t index = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(src);
-            error = std::string("cannot add \"") + e.name + "\": " + zip_strerror(za);
-            return false;
+            return Fail(std::string("cannot add \"") + e.name + "\": " + zip_strerror(za));
         }
         if (zip_set_file_compression(za, static_cast<zip_uint64_t>(index),
-                                     e.compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0) != 0) {
-            error = std::string("cannot set compression of \"") + e.name + "\"";
-            return false;
-        }
+                                     e.compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0) != 0)
+            return Fail(std::string("cannot set compression of \"") + e.name + "\"");
     }
-    return true;
+    return Ok();
 }
 
 }  // namespace
 
-bool WriteZipFile(const std::string& path, const std::vector<ZipWriterEntry>& entries,
-                  std::string& error) {
+Result<void> WriteZipFile(const std::string& path, const std::vector<ZipWriterEntry>& entries) {
     const std::string partial = path + ".partial";
     std::error_code ec;
     std::filesystem::remove(partial, ec);
@@ -44,58 +37,58 @@ bool WriteZipFile(const std::string& path, const std::vector<ZipWriterEntry>& en
     if (!za) {
         zip_error_t e;
         zip_error_init_with_code(&e, code);
-        error = "cannot create " + path + ": " + zip_error_strerror(&e);
+        std::string reason = "cannot create " + path + ": " + zip_error_strerror(&e);
         zip_error_fini(&e);
-        return false;
+        return Fail(std::move(reason));
     }
-    if (!AddAll(za, entries, error)) {
+    if (auto added = AddAll(za, entries); !added) {
         zip_discard(za);
         std::filesystem::remove(partial, ec);
-        return false;
+        return added;
     }
     if (zip_close(za) != 0) {
-        error = "cannot write " + path + ": " + zip_strerror(za);
+        std::string reason = "cannot write " + path + ": " + zip_strerror(za);
         zip_discard(za);
         std::filesystem::remove(partial, ec);
-        return false;
+        return Fail(std::move(reason));
     }
     std::filesystem::rename(partial, path, ec);
     if (ec) {
-        error = "cannot write " + path + ": " + ec.message();
+        std::string reason = "cannot write " + path + ": " + ec.message();
         std::filesystem::remove(partial, ec);
-        return false;
+        return Fail(std::move(reason));
     }
-    return true;
+    return Ok();
 }
 
-bool WriteZipMemory(const std::vector<ZipWriterEntry>& entries, std::vector<std::uint8_t>& out,
-                    std::string& error) {
+Result<std::vector<std::uint8_t>> WriteZipMemory(const std::vector<ZipWriterEntry>& entries) {
     zip_error_t zerr;
     zip_error_init(&zerr);
     zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &zerr);
     if (!buffer) {
-        error = zip_error_strerror(&zerr);
+        std::string reason = zip_error_strerror(&zerr);
         zip_error_fini(&zerr);
-        return false;
+        return Fail(std::move(reason));
     }
     zip_source_keep(buffer);  // survives zip_close so the result can be read back
     zip_t* za = zip_open_from_source(buffer, ZIP_CREATE | ZIP_TRUNCATE, &zerr);
     if (!za) {
-        error = zip_error_strerror(&zerr);
+        std::string reason = zip_error_strerror(&zerr);
         zip_error_fini(&zerr);
         zip_source_free(buffer);
         zip_source_free(buffer);
-        return false;
+        return Fail(std::move(reason));
     }
     zip_error_fini(&zerr);
-    bool ok = AddAll(za, entries, error);
-    if (!ok || zip_close(za) != 0) {
-        if (ok) error = zip_strerror(za);
+    Result<void> written = AddAll(za, entries);
+    if (written && zip_close(za) != 0) written = Fail(zip_strerror(za));
+    if (!written) {
         zip_discard(za);
         zip_source_free(buffer);
-        return false;
+        return written.failure();
     }
-    ok = zip_source_open(buffer) == 0;
+    std::vector<std::uint8_t> out;
+    bool ok = zip_source_open(buffer) == 0;
     if (ok) {
         zip_source_seek(buffer, 0, SEEK_END);
         zip_int64_t size = zip_source_tell(buffer);
@@ -104,9 +97,9 @@ bool WriteZipMemory(const std::vector<ZipWriterEntry>& entries, std::vector<std:
         ok = size >= 0 && zip_source_read(buffer, out.data(), out.size()) == size;
         zip_source_close(buffer);
     }
-    if (!ok) error = "cannot read the written archive back";
     zip_source_free(buffer);
-    return ok;
+    if (!ok) return Fail("cannot read the written archive back");
+    return out;
 }
 
 }  // namespace engine

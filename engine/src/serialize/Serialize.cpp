@@ -6,13 +6,13 @@
 
 namespace engine::serialize {
 
-Result detail::Failure(const std::exception& e) {
+Result<void> detail::Caught(const std::exception& e) {
     const char* what = e.what();
-    return Result{what && *what ? what : "unknown error"};
+    return Fail(what && *what ? what : "unknown error");
 }
 
-Result ReadDynamic(const Json& j, const ClassInfo& expected, std::shared_ptr<void>& out,
-                   const ClassInfo*& outClass, const ReadOptions& options) {
+Result<void> ReadDynamic(const Json& j, const ClassInfo& expected, std::shared_ptr<void>& out,
+                         const ClassInfo*& outClass, const ReadOptions& options) {
     try {
         ReadContext ctx(j, options.maxDepth);
         ctx.assets = options.assets;
@@ -21,9 +21,9 @@ Result ReadDynamic(const Json& j, const ClassInfo& expected, std::shared_ptr<voi
         if (options.requireAllRefsResolve) ctx.CheckAllRefsResolve();
         out = std::move(shared.object);
         outClass = shared.info;
-        return {};
+        return Ok();
     } catch (const std::exception& e) {
-        return detail::Failure(e);
+        return detail::Caught(e);
     }
 }
 
@@ -124,28 +124,28 @@ class DuplicateKeyFinder {
 
 }  // namespace
 
-Result ParseJson(std::string_view text, Json& out, int maxDepth) {
+Result<void> ParseJson(std::string_view text, Json& out, int maxDepth) {
     return ParseJson(text, out, ParseOptions{.maxDepth = maxDepth});
 }
 
-Result ParseJson(std::string_view text, Json& out, const ParseOptions& options) {
+Result<void> ParseJson(std::string_view text, Json& out, const ParseOptions& options) {
     // The parser itself copes with depth, but every later walk would recurse on it.
     if (!JsonNestingWithin(text, options.maxDepth))
-        return {"JSON nested deeper than " + std::to_string(options.maxDepth)};
+        return Fail("JSON nested deeper than " + std::to_string(options.maxDepth));
     try {
         if (!options.refuseDuplicateKeys) {
             out = Json::parse(text.begin(), text.end());
-            return {};
+            return Ok();
         }
         DuplicateKeyFinder finder;
         Json parsed = Json::parse(text.begin(), text.end(), std::ref(finder));
-        if (!finder.error().empty()) return {finder.error()};
+        if (!finder.error().empty()) return Fail(finder.error());
         out = std::move(parsed);
-        return {};
+        return Ok();
     } catch (const Json::exception& e) {
         // Syntax errors, and numbers beyond a double (1e999), which the library reports as
         // out_of_range rather than as a parse error.
-        return {"not valid JSON (" + JsonErrorText(e) + ")"};
+        return Fail("not valid JSON (" + JsonErrorText(e) + ")");
     }
 }
 

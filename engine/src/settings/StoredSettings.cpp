@@ -100,39 +100,46 @@ std::optional<SettingEntry> SettingsStore::Get(std::string_view key) const {
     return ReadRow(st.s);
 }
 
-bool SettingsStore::SetInt(std::string_view key, int64_t value) {
+namespace {
+Failure NotWritten(std::string_view key) {
+    return Fail("Stored setting could not be written: " + std::string(key));
+}
+}  // namespace
+
+Result<void> SettingsStore::SetInt(std::string_view key, int64_t value) {
     Statement st(db_,
                  "INSERT INTO settings (key, is_int, int_value, text_value) VALUES (?, 1, ?, NULL) "
                  "ON CONFLICT(key) DO UPDATE SET is_int = 1, int_value = excluded.int_value, "
                  "text_value = NULL");
     st.Bind(1, key);
     st.Bind(2, value);
-    if (st.Step() == SQLITE_DONE) return true;
-    Log::Error("Stored setting could not be written: " + std::string(key));
-    return false;
+    if (st.Step() == SQLITE_DONE) return Ok();
+    return NotWritten(key);
 }
 
-bool SettingsStore::SetString(std::string_view key, std::string_view value) {
+Result<void> SettingsStore::SetString(std::string_view key, std::string_view value) {
     Statement st(db_,
                  "INSERT INTO settings (key, is_int, int_value, text_value) VALUES (?, 0, 0, ?) "
                  "ON CONFLICT(key) DO UPDATE SET is_int = 0, int_value = 0, "
                  "text_value = excluded.text_value");
     st.Bind(1, key);
     st.Bind(2, value);
-    if (st.Step() == SQLITE_DONE) return true;
-    Log::Error("Stored setting could not be written: " + std::string(key));
-    return false;
+    if (st.Step() == SQLITE_DONE) return Ok();
+    return NotWritten(key);
 }
 
-bool SettingsStore::Delete(std::string_view key) {
+Result<bool> SettingsStore::Delete(std::string_view key) {
     Statement st(db_, "DELETE FROM settings WHERE key = ?");
     st.Bind(1, key);
-    st.Step();
-    return db_ && sqlite3_changes(db_) > 0;
+    if (st.Step() != SQLITE_DONE)
+        return Fail("Stored setting could not be deleted: " + std::string(key));
+    return sqlite3_changes(db_) > 0;
 }
 
-void SettingsStore::DeleteAll() {
-    Exec("DELETE FROM settings");
+Result<void> SettingsStore::DeleteAll() {
+    Statement st(db_, "DELETE FROM settings");
+    if (st.Step() != SQLITE_DONE) return Fail("Stored settings could not be deleted");
+    return Ok();
 }
 
 std::vector<SettingEntry> SettingsStore::List() const {
@@ -141,10 +148,6 @@ std::vector<SettingEntry> SettingsStore::List() const {
     while (st.Step() == SQLITE_ROW)
         out.push_back(ReadRow(st.s));
     return out;
-}
-
-void SettingsStore::Exec(const char* sql) {
-    if (db_) sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
 }
 
 SettingsStore& InstallSettingsStore(Engine& engine) {
@@ -181,24 +184,36 @@ std::string StoredSettings::GetString(std::string_view key, std::string_view def
     return e && !e->isInt ? e->textValue : std::string(defaultValue);
 }
 
-void StoredSettings::SetInt(std::string_view key, int value) {
-    CurrentStore().SetInt(key, value);
+// Written through: a failed write is the settings' own report, whatever the caller does next.
+Result<void> StoredSettings::SetInt(std::string_view key, int value) {
+    auto written = CurrentStore().SetInt(key, value);
+    if (!written) Log::Error(written.error());
+    return written;
 }
 
-void StoredSettings::SetString(std::string_view key, std::string_view value) {
-    CurrentStore().SetString(key, value);
+Result<void> StoredSettings::SetString(std::string_view key, std::string_view value) {
+    auto written = CurrentStore().SetString(key, value);
+    if (!written) Log::Error(written.error());
+    return written;
 }
 
 bool StoredSettings::HasKey(std::string_view key) {
     return CurrentStore().Get(key).has_value();
 }
 
-void StoredSettings::DeleteKey(std::string_view key) {
-    CurrentStore().Delete(key);
+Result<void> StoredSettings::DeleteKey(std::string_view key) {
+    auto deleted = CurrentStore().Delete(key);
+    if (!deleted) {
+        Log::Error(deleted.error());
+        return deleted.failure();
+    }
+    return Ok();
 }
 
-void StoredSettings::DeleteAll() {
-    CurrentStore().DeleteAll();
+Result<void> StoredSettings::DeleteAll() {
+    auto deleted = CurrentStore().DeleteAll();
+    if (!deleted) Log::Error(deleted.error());
+    return deleted;
 }
 
 }  // namespace engine

@@ -46,23 +46,22 @@ void WebRequest::SetMethod(std::string method) {
     if (impl_->state == Impl::State::Created) impl_->method = std::move(method);
 }
 
-bool WebRequest::SetRequestHeader(std::string_view name, std::string_view value) {
-    if (impl_->state != Impl::State::Created) return false;
+Result<void> WebRequest::SetRequestHeader(std::string_view name, std::string_view value) {
+    // The value may be a secret; name the header only.
+    const std::string refused =
+        "Refused request header \"" + std::string(name.substr(0, 64)) + "\"";
+    if (impl_->state != Impl::State::Created) return Fail(refused + ": the request is sent");
     if (name.empty() || HasLineBreakOrNul(name) || HasLineBreakOrNul(value) ||
-        name.find(':') != std::string_view::npos) {
-        // The value may be a secret; name the header only.
-        Log::Warning("Refused request header \"" + std::string(name.substr(0, 64)) +
-                     "\": invalid characters");
-        return false;
-    }
+        name.find(':') != std::string_view::npos)
+        return Fail(refused + ": invalid characters");
     for (auto& [key, existing] : impl_->requestHeaders) {
         if (EqualsIgnoreCase(key, name)) {
             existing = std::string(value);
-            return true;
+            return Ok();
         }
     }
     impl_->requestHeaders.emplace_back(std::string(name), std::string(value));
-    return true;
+    return Ok();
 }
 
 void WebRequest::SetBody(std::string bytes) {

@@ -31,13 +31,16 @@ class FileManager {
     [[nodiscard]] static std::string DataPath(std::string_view relative);
 
     [[nodiscard]] static bool FileExists(const std::string& path);
-    static bool SaveFile(const std::string& path, std::string_view bytes);
-    static bool SaveFile(const std::string& path, const std::vector<uint8_t>& bytes);
-    static bool SaveTextFile(const std::string& path, std::string_view text);
+    // The writes fail with the line their caller logs ("Could not write file: ...").
+    static engine::Result<void> SaveFile(const std::string& path, std::string_view bytes);
+    static engine::Result<void> SaveFile(const std::string& path,
+                                         const std::vector<uint8_t>& bytes);
+    static engine::Result<void> SaveTextFile(const std::string& path, std::string_view text);
     // Encodes the picture as PNG and saves it.
-    static bool SaveImageFile(const std::string& path, const engine::Texture2D& picture);
+    static engine::Result<void> SaveImageFile(const std::string& path,
+                                              const engine::Texture2D& picture);
     template <class T>
-    static bool SaveClassToJson(const std::string& path, const T& record);
+    static engine::Result<void> SaveClassToJson(const std::string& path, const T& record);
     // The whole text of the file; empty when it cannot be read.
     [[nodiscard]] static std::string LoadClassFromJson(const std::string& path);
     // Nothing when the file does not exist or cannot be read.
@@ -47,8 +50,8 @@ class FileManager {
     [[nodiscard]] static std::shared_ptr<engine::Texture2D> LoadImageFile(const std::string& path);
     static void DeleteFile(const std::string& path);
     // Creates the folder part of `path` (a path without "/" gets one appended first). True
-    // when it made the folder, false when it existed (or could not be made).
-    static bool CreateDirectoryIfNeeded(const std::string& path);
+    // when it made the folder, false when it existed; fails when it could not be made.
+    static engine::Result<bool> CreateDirectoryIfNeeded(const std::string& path);
 
     // Legacy bundle location: data root + "/" + id + "/" + id + ".zorv"; empty (and an error
     // line) for an id that cannot be a file name.
@@ -72,13 +75,11 @@ class FileManager {
 };
 
 template <class T>
-bool FileManager::SaveClassToJson(const std::string& path, const T& record) {
+engine::Result<void> FileManager::SaveClassToJson(const std::string& path, const T& record) {
     engine::serialize::Json j;
-    if (auto r = engine::serialize::Write(record, j); !r) {
-        engine::Log::Error("Could not write " + path + ": " + r.error);
-        return false;
-    }
-    CreateDirectoryIfNeeded(path);
+    if (auto r = engine::serialize::Write(record, j); !r)
+        return engine::Fail("Could not write " + path + ": " + r.error());
+    if (auto made = CreateDirectoryIfNeeded(path); !made) return made.failure();
     return storage::WriteFileAtomic(path, j.dump(), storage::Durability::Sync);
 }
 

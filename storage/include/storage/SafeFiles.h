@@ -3,12 +3,18 @@
 // files created owner-only, and writes that replace a file whole or not at all.
 //
 //   if (!storage::IsSafePathPart(id)) { refuse; }
-//   storage::WriteFileAtomic(path, bytes, storage::Durability::Sync);
+//   if (auto written = storage::WriteFileAtomic(path, bytes); !written)
+//       engine::Log::Error(written.error());   // "Could not write file: <path> (<why>)"
+//
+// The file operations log nothing: they fail with the line their caller logs.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "engine/core/Result.h"
 
 namespace velmora::storage {
 
@@ -21,9 +27,10 @@ namespace velmora::storage {
 // Logs the refusal of an unsafe identifier (what it was for, the escaped text) as an error.
 void LogUnsafeIdentifier(std::string_view what, std::string_view id);
 
-// Creates `folder` and every missing parent with mode 0700. `created` tells whether the last
-// level was made by this call. False (with an error line) when it cannot be made.
-bool EnsureFolder(const std::filesystem::path& folder, bool* created = nullptr);
+// Creates `folder` and every missing parent with mode 0700: true when the last level was made
+// by this call, false when it was there. Fails ("Could not create folder: ...") when it cannot
+// be made.
+engine::Result<bool> EnsureFolder(const std::filesystem::path& folder);
 
 enum class Durability {
     Rename,  // rename-replace only: never truncated, may be lost with the power
@@ -31,28 +38,31 @@ enum class Durability {
 };
 
 // Writes to a temporary file in the same folder (0600) and renames it over `path`; the parent
-// folder is created first. On failure the old file is untouched and the temporary removed.
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
-                     Durability durability = Durability::Sync);
+// folder is created first. On failure ("Could not write file: ...") the old file is untouched
+// and the temporary removed.
+engine::Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
+                                     Durability durability = Durability::Sync);
 
 // A file written in pieces (downloads): created 0600 beside `finalPath` under a name no reader
 // looks for, buffered, and renamed into place by Commit. Destroyed uncommitted, it removes
 // its file, so an unfinished write never leaves anything behind.
 class TempFileWriter {
   public:
-    explicit TempFileWriter(const std::filesystem::path& finalPath);
+    // Fails when the folder or the file cannot be made.
+    static engine::Result<std::unique_ptr<TempFileWriter>> Open(
+        const std::filesystem::path& finalPath);
     ~TempFileWriter();
     TempFileWriter(const TempFileWriter&) = delete;
     TempFileWriter& operator=(const TempFileWriter&) = delete;
 
-    [[nodiscard]] bool ok() const { return fd_ >= 0; }
     [[nodiscard]] const std::filesystem::path& path() const { return temp_; }
-    // False (and the writer unusable) when the data cannot be written.
+    // False (and the writer unusable) when the data cannot be written; Commit then says why.
     bool Write(const char* data, size_t size);
-    // Writes what is buffered, closes and renames; false (file removed) when any step fails.
-    bool Commit(Durability durability);
+    // Writes what is buffered, closes and renames; fails (file removed) when any step fails.
+    engine::Result<void> Commit(Durability durability);
 
   private:
+    explicit TempFileWriter(const std::filesystem::path& finalPath) : final_(finalPath) {}
     bool Flush();
     void Discard();
     std::filesystem::path final_;

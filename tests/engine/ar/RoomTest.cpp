@@ -30,9 +30,9 @@ TEST(Room, ParsesPlanesImagesAndCamera) {
         "images": [{"name": "poster", "position": [0, 1.5, 2.99], "euler": [-90, 0, 0],
                     "width": 0.5, "picture": "poster.png"}]
     })";
-    Room room;
-    auto error = ParseRoom(text, room, dir.path());
-    ASSERT_FALSE(error) << *error;
+    auto parsed = ParseRoom(text, dir.path());
+    ASSERT_TRUE(parsed) << parsed.error();
+    const Room& room = *parsed;
     EXPECT_TRUE(Near(room.cameraStart.position, {0, 1.5f, 0}));
     EXPECT_TRUE(testsupport::SameRotation(room.cameraStart.rotation, Quaternion::Euler(10, 0, 0)));
     ASSERT_EQ(room.planes.size(), 2u);
@@ -70,17 +70,15 @@ TEST(Room, MalformedDocumentsGiveOneClearLine) {
          "images[0].width: must be above 0"},
     };
     for (const auto& c : cases) {
-        Room room = Room::Default();
-        auto error = ParseRoom(c.text, room, "/nowhere");
-        ASSERT_TRUE(error) << c.text;
-        EXPECT_EQ(*error, c.error);
-        EXPECT_EQ(room.planes.size(), 1u) << "a failed parse must leave the room alone";
+        auto parsed = ParseRoom(c.text, "/nowhere");
+        ASSERT_FALSE(parsed) << c.text;
+        EXPECT_EQ(parsed.error(), c.error);
     }
-    Room room;
-    auto error = ParseRoom("{\"planes\": [", room);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->rfind("not valid JSON (parse error at line 1", 0), 0u) << *error;
-    EXPECT_EQ(error->find('\n'), std::string::npos);
+    auto parsed = ParseRoom("{\"planes\": [");
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.error().rfind("not valid JSON (parse error at line 1", 0), 0u)
+        << parsed.error();
+    EXPECT_EQ(parsed.error().find('\n'), std::string::npos);
 }
 
 // The JSON library reports a number beyond a double as a range error, not a parse error; it
@@ -94,31 +92,32 @@ TEST(Room, OverflowingNumbersGiveOneClearLine) {
         R"({"images":[{"position":[0,0,0],"width":1e999,"picture":"x.png"}]})",
     };
     for (const char* text : cases) {
-        Room room = Room::Default();
-        std::optional<std::string> error;
-        ASSERT_NO_THROW(error = ParseRoom(text, room, "/nowhere")) << text;
-        ASSERT_TRUE(error) << text;
-        EXPECT_EQ(error->rfind("not valid JSON (number overflow parsing '", 0), 0u) << *error;
-        EXPECT_EQ(error->find('\n'), std::string::npos);
-        EXPECT_EQ(room.planes.size(), 1u) << text;
+        Result<Room> parsed = Room::Default();
+        ASSERT_NO_THROW(parsed = ParseRoom(text, "/nowhere")) << text;
+        ASSERT_FALSE(parsed) << text;
+        EXPECT_EQ(parsed.error().rfind("not valid JSON (number overflow parsing '", 0), 0u)
+            << parsed.error();
+        EXPECT_EQ(parsed.error().find('\n'), std::string::npos);
     }
 }
 
 TEST(Room, LoadRoomFilePrefixesThePathAndConfiguresOnSuccess) {
     testsupport::TempDir dir;
-    Room room;
-    auto missing = LoadRoomFile(dir.path() / "none.json", room);
-    ASSERT_TRUE(missing);
-    EXPECT_EQ(*missing, "room file '" + (dir.path() / "none.json").string() + "': no such file");
+    auto missing = LoadRoomFile(dir.path() / "none.json");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(),
+              "room file '" + (dir.path() / "none.json").string() + "': no such file");
 
     std::ofstream(dir.path() / "bad.json") << "{\"planes\": 3}";
-    EXPECT_EQ(ConfigureRoomFromFile(dir.path() / "bad.json"),
+    EXPECT_EQ(ConfigureRoomFromFile(dir.path() / "bad.json").error(),
               "room file '" + (dir.path() / "bad.json").string() + "': planes: expected an array");
     EXPECT_EQ(ConfiguredRoom().planes.size(), 1u);
+    EXPECT_EQ(ConfiguredRoom().planes[0].name, "floor") << "a failed load leaves the room alone";
 
     std::ofstream(dir.path() / "good.json")
         << R"({"planes": [{"name": "table", "position": [0, -0.6, 1], "size": [1, 1]}]})";
-    EXPECT_EQ(ConfigureRoomFromFile(dir.path() / "good.json"), "");
+    auto configured = ConfigureRoomFromFile(dir.path() / "good.json");
+    EXPECT_TRUE(configured) << configured.error();
     ASSERT_EQ(ConfiguredRoom().planes.size(), 1u);
     EXPECT_EQ(ConfiguredRoom().planes[0].name, "table");
     ResetConfiguredRoom();

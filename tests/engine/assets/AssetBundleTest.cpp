@@ -77,9 +77,9 @@ BundleBuilder Everything() {
 TEST(AssetBundle, LoadsEveryAssetKind) {
     ASSERT_TRUE(registered);
     Bytes zip = Everything().Build();
-    std::string error;
-    auto bundle = AssetBundle::TryLoadFromMemory(zip, error);
-    ASSERT_TRUE(bundle) << error;
+    auto loaded = AssetBundle::LoadFromMemory(zip);
+    ASSERT_TRUE(loaded) << loaded.error();
+    std::shared_ptr<AssetBundle> bundle = *loaded;
 
     auto logo = bundle->LoadAsset<Texture2D>("Logo");
     ASSERT_TRUE(logo);
@@ -135,8 +135,9 @@ TEST(AssetBundle, LoadsEveryAssetKind) {
 }
 
 TEST(AssetBundle, LoadAssetChecksTheType) {
-    auto bundle = AssetBundle::LoadFromMemory(Everything().Build());
-    ASSERT_TRUE(bundle);
+    auto loaded = AssetBundle::LoadFromMemory(Everything().Build());
+    ASSERT_TRUE(loaded) << loaded.error();
+    std::shared_ptr<AssetBundle> bundle = *loaded;
     EXPECT_FALSE(bundle->LoadAsset<Mesh>("Logo"));
     EXPECT_FALSE(bundle->LoadAsset<Texture2D>("Missing"));
     EXPECT_TRUE(bundle->Contains("Beep"));
@@ -147,22 +148,23 @@ TEST(AssetBundle, LoadsFromAFileAsFromMemory) {
     testsupport::TempDir dir;
     std::string path = (dir.path() / "b.zorv").string();
     Everything().WriteTo(path);
-    auto bundle = AssetBundle::LoadFromFile(path);
-    ASSERT_TRUE(bundle);
+    auto loaded = AssetBundle::LoadFromFile(path);
+    ASSERT_TRUE(loaded) << loaded.error();
+    std::shared_ptr<AssetBundle> bundle = *loaded;
     EXPECT_TRUE(bundle->LoadAsset<Texture2D>("Photo"));
     EXPECT_EQ(bundle->source(), path);
 }
 
 TEST(AssetBundle, UnloadKeepsOrDestroysWhatWasTaken) {
     Bytes zip = Everything().Build();
-    auto kept = AssetBundle::LoadFromMemory(zip);
+    std::shared_ptr<AssetBundle> kept = AssetBundle::LoadFromMemory(zip).value();
     auto logo = kept->LoadAsset<Texture2D>("Logo");
     kept->Unload(false);
     EXPECT_FALSE(kept->LoadAsset<Texture2D>("Logo"));
     EXPECT_TRUE(logo->IsAlive());
     EXPECT_EQ(logo->width(), 3);
 
-    auto gone = AssetBundle::LoadFromMemory(zip);
+    std::shared_ptr<AssetBundle> gone = AssetBundle::LoadFromMemory(zip).value();
     auto logo2 = gone->LoadAsset<Texture2D>("Logo");
     Ref<Texture2D> weak(logo2.get());
     gone->Unload(true);
@@ -226,9 +228,9 @@ TEST(AssetBundle, TemplatesCarryComponentsAssetsAndInnerReferences) {
                {"components",
                 {{{"$type", "MeshFilter"}, {"mesh", {{"$asset", "Tri"}}}},
                  {{"$type", "MeshRenderer"}}}}}}}});
-    std::string error;
-    auto bundle = AssetBundle::TryLoadFromMemory(b.Build(), error);
-    ASSERT_TRUE(bundle) << error;
+    auto loaded = AssetBundle::LoadFromMemory(b.Build());
+    ASSERT_TRUE(loaded) << loaded.error();
+    std::shared_ptr<AssetBundle> bundle = *loaded;
     auto root = bundle->LoadAsset<GameObject>("AnchorForAR");
     ASSERT_TRUE(root);
     EXPECT_TRUE(root->isTemplate());
@@ -496,23 +498,32 @@ TEST(AssetBundle, HostileOrDamagedFilesFailWithAReason) {
     for (const Bad& c : cases) {
         SCOPED_TRACE(c.what);
         Bytes zip = c.make();
-        std::string error;
         AssetBundleLimits limits;
         limits.maxEntryBytes = 32u << 20;
-        auto bundle = AssetBundle::TryLoadFromMemory(zip, error, limits);
+        auto bundle = AssetBundle::LoadFromMemory(zip, limits);
         EXPECT_FALSE(bundle);
-        EXPECT_NE(error.find(c.error), std::string::npos) << "got: " << error;
+        EXPECT_NE(bundle.error().find(c.error), std::string::npos) << "got: " << bundle.error();
     }
 }
 
-TEST(AssetBundle, FailureIsOneLogLineAndNoFileIsWritten) {
+// A load returns its failure and logs nothing: the caller decides. An asynchronous load, whose
+// end no caller sees at once, logs the one failure line in the frame it ends.
+TEST(AssetBundle, FailureIsAReasonOrOneLogLineAndNoFileIsWritten) {
     testsupport::TempDir dir;
     std::filesystem::create_directory(dir.path() / "inner");
     std::string path = (dir.path() / "inner" / "b.zorv").string();
     BundleBuilder().Asset("A", "TextAsset", "../escaped.txt", {1}).WriteTo(path);
     LogCapture log;
-    EXPECT_FALSE(AssetBundle::LoadFromFile(path));
+    auto loaded = AssetBundle::LoadFromFile(path);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().rfind("manifest.json: assets[0].path: ", 0), 0u) << loaded.error();
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+    auto request = AssetBundle::LoadFromFileAsync(path);  // no engine: done at once
+    ASSERT_TRUE(request->IsDone());
+    EXPECT_FALSE(request->assetBundle());
+    EXPECT_EQ(request->error(), loaded.error());
     ASSERT_EQ(log.CountLevel(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains(AssetBundle::FailureLine(path, loaded.error())));
     EXPECT_TRUE(log.ContainsSubstring("Failed to load bundle " + path + ": manifest.json:"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "escaped.txt"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "inner"),
@@ -539,10 +550,9 @@ TEST(AssetBundle, TheFormatNameIsTheHosts) {
     };
     for (const Case& c : cases) {
         AssetBundle::SetFormatName(c.named);
-        std::string error;
-        auto loaded = AssetBundle::TryLoadFromMemory(bundle(c.format), error);
-        EXPECT_EQ(loaded != nullptr, c.error.empty()) << c.named << " / " << c.format;
-        EXPECT_EQ(error, c.error) << c.named << " / " << c.format;
+        auto loaded = AssetBundle::LoadFromMemory(bundle(c.format));
+        EXPECT_EQ(loaded.ok(), c.error.empty()) << c.named << " / " << c.format;
+        EXPECT_EQ(loaded.error(), c.error) << c.named << " / " << c.format;
     }
     testsupport::UseAppBundleFormat();
 }

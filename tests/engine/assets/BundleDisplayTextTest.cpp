@@ -28,13 +28,14 @@ TEST(Log, ABundlePathCannotForgeALogLineOrAnErrorText) {
     manifest["assets"][0]["path"] = "a\n[info] forged";
     builder.Manifest(manifest).WriteTo(path);
 
-    std::string error;
-    EXPECT_FALSE(AssetBundle::TryLoadFromFile(path, error));
+    auto loaded = AssetBundle::LoadFromFile(path);
+    ASSERT_FALSE(loaded);
+    const std::string& error = loaded.error();
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     EXPECT_NE(error.find("\"a\\n[info] forged\""), std::string::npos) << error;
 
     LogCapture log;
-    EXPECT_FALSE(AssetBundle::LoadFromFile(path));
+    Log::Error(AssetBundle::FailureLine(path, error));  // as a caller handling it logs it
     {
         Engine eng;
         auto request = AssetBundle::LoadFromFileAsync(path);

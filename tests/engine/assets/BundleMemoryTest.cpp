@@ -123,8 +123,8 @@ TEST(BundleMemory, EveryInflationAndDecodedAssetIsChargedToOneBudget) {
         SCOPED_TRACE(c.what);
         AssetBundleLimits limits;
         limits.maxLoadBytes = c.maxLoadBytes;
-        std::string error;
-        auto bundle = AssetBundle::TryLoadFromMemory(c.make(), error, limits);
+        auto bundle = AssetBundle::LoadFromMemory(c.make(), limits);
+        const std::string& error = bundle.error();
         if (*c.error == '\0') {
             ASSERT_TRUE(bundle) << error;
             continue;
@@ -147,9 +147,9 @@ TEST(BundleMemory, AssetsNamingOneEntryEachGetItsBytes) {
                     .Entry("p.png", testsupport::PngBytes(2, 2, 9, 8, 7))
                     .Manifest(manifest)
                     .Build();
-    std::string error;
-    auto bundle = AssetBundle::TryLoadFromMemory(zip, error);
-    ASSERT_TRUE(bundle) << error;
+    auto loaded = AssetBundle::LoadFromMemory(zip);
+    ASSERT_TRUE(loaded) << loaded.error();
+    std::shared_ptr<AssetBundle> bundle = *loaded;
     std::vector<std::shared_ptr<TextAsset>> texts;
     for (const char* name : {"T0", "T1", "T2"}) {
         auto t = bundle->LoadAsset<TextAsset>(name);
@@ -198,12 +198,12 @@ TEST(BundleMemory, OversizedPicturesAreRefusedFromTheirHeader) {
         SCOPED_TRACE(p.what);
         AssetBundleLimits limits;
         limits.maxTextureBytes = p.maxTextureBytes;
-        std::string error;
-        auto bundle = AssetBundle::TryLoadFromMemory(
-            BundleBuilder().Asset("P", "Texture2D", "p", p.bytes).Build(), error, limits);
+        auto bundle = AssetBundle::LoadFromMemory(
+            BundleBuilder().Asset("P", "Texture2D", "p", p.bytes).Build(), limits);
+        const std::string& error = bundle.error();
         if (*p.error == '\0') {
             ASSERT_TRUE(bundle) << error;
-            EXPECT_EQ(bundle->LoadAsset<Texture2D>("P")->width(), 64);
+            EXPECT_EQ((*bundle)->LoadAsset<Texture2D>("P")->width(), 64);
             continue;
         }
         EXPECT_FALSE(bundle);
@@ -256,10 +256,9 @@ TEST(BundleMemory, ASharedEntryBombIsRefusedAtTheDefaultsBeforeAnyInflation) {
     const Bytes& zip = GigabyteBomb();
     ASSERT_LT(zip.size(), 2 * MiB);
     auto load = [&zip]() -> int {
-        std::string error;
-        auto bundle = AssetBundle::TryLoadFromMemory(zip, error);
+        auto bundle = AssetBundle::LoadFromMemory(zip);
         if (bundle) return 2;
-        return error.find(
+        return bundle.error().find(
                    "copying entries that several TextAssets name needs 5000000000 bytes, "
                    "more than") == std::string::npos
                    ? 3
@@ -281,10 +280,9 @@ TEST(BundleMemory, AnAllocationFailureIsALoadFailureWithAReason) {
     int status = InSmallAddressSpace(256 * MiB, [&zip]() -> int {
         AssetBundleLimits unlimited;
         unlimited.maxLoadBytes = std::numeric_limits<std::uint64_t>::max();
-        std::string error;
-        auto bundle = AssetBundle::TryLoadFromMemory(zip, error, unlimited);
+        auto bundle = AssetBundle::LoadFromMemory(zip, unlimited);
         if (bundle) return 2;
-        return error == "T0 (z): out of memory" ? 0 : 3;
+        return bundle.error() == "T0 (z): out of memory" ? 0 : 3;
     });
     EXPECT_EQ(status, 0) << "2: loaded, 3: another reason, 4: an exception left the loader";
 #endif

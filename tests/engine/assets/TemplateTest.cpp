@@ -35,10 +35,9 @@ Json Rig() {
 }
 
 std::unique_ptr<GameObject> Read(const Json& j) {
-    std::string error;
-    auto t = ReadTemplate(j, {}, error);
-    EXPECT_TRUE(t) << error;
-    return t;
+    auto t = ReadTemplate(j, {});
+    EXPECT_TRUE(t) << t.error();
+    return t ? std::move(*t) : nullptr;
 }
 
 }  // namespace
@@ -118,9 +117,9 @@ TEST(Templates, BadTreesFailNamingThePlace) {
          "transform: position.x: expected a number"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(ReadTemplate(c.json, {}, error)) << c.json.dump();
-        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        auto t = ReadTemplate(c.json, {});
+        EXPECT_FALSE(t) << c.json.dump();
+        EXPECT_EQ(t.error().rfind(c.error, 0), 0u) << t.error();
     }
 }
 
@@ -136,9 +135,9 @@ TEST(SimulatedPlayers, AudioAnimatorFollowTheClock) {
     EXPECT_FALSE(audio->isPlaying());
     audio->Play();  // no clip: nothing plays
     EXPECT_FALSE(audio->isPlaying());
-    std::string error;
-    audio->clip = AudioClipFromWav(testsupport::WavBytes(1, 8000, 4000), error);  // 0.5 s
-    ASSERT_TRUE(audio->clip) << error;
+    auto clip = AudioClipFromWav(testsupport::WavBytes(1, 8000, 4000));  // 0.5 s
+    ASSERT_TRUE(clip) << clip.error();
+    audio->clip = *clip;
     audio->Play();
     eng.RunFrames(3);
     EXPECT_TRUE(audio->isPlaying());

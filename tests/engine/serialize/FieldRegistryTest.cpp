@@ -197,9 +197,9 @@ TEST(FieldRegistry, BadDocumentsFailNamingPathAndProblem) {
     for (const Case& c : cases) {
         Doc doc;
         doc.title = "kept";
-        s::Result r = s::Read(Parse(c.json), doc);
+        engine::Result<void> r = s::Read(Parse(c.json), doc);
         ASSERT_FALSE(r) << c.json;
-        EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << c.json << " gave " << r.error;
+        EXPECT_EQ(r.error().rfind(c.error, 0), 0u) << c.json << " gave " << r.error();
         EXPECT_EQ(doc.title, "kept") << "output untouched on failure";
     }
 }
@@ -217,9 +217,9 @@ TEST(FieldRegistry, CyclesOfRefsAreRejected) {
     };
     for (const char* text : cycles) {
         Doc doc;
-        s::Result r = s::Read(Parse(text), doc);
+        engine::Result<void> r = s::Read(Parse(text), doc);
         ASSERT_FALSE(r) << text;
-        EXPECT_NE(r.error.find("cycle of \"$ref\""), std::string::npos) << r.error;
+        EXPECT_NE(r.error().find("cycle of \"$ref\""), std::string::npos) << r.error();
     }
 }
 
@@ -231,18 +231,18 @@ TEST(FieldRegistry, WritingACycleFails) {
     Doc doc;
     doc.root = a;
     Json out;
-    s::Result r = s::Write(doc, out);
+    engine::Result<void> r = s::Write(doc, out);
     EXPECT_FALSE(r);
-    EXPECT_NE(r.error.find("cycle"), std::string::npos);
+    EXPECT_NE(r.error().find("cycle"), std::string::npos);
     b->extra.reset();  // break the cycle so the test does not leak
 }
 
 TEST(FieldRegistry, DeepNestingIsRefusedNotRecursedInto) {
     std::string deep(100000, '[');
     Json j;
-    s::Result parsed = s::ParseJson(deep, j);
+    engine::Result<void> parsed = s::ParseJson(deep, j);
     ASSERT_FALSE(parsed);
-    EXPECT_NE(parsed.error.find("nested deeper"), std::string::npos);
+    EXPECT_NE(parsed.error().find("nested deeper"), std::string::npos);
 
     // A legal but deep chain of objects stops at the read depth limit.
     Json inner = nullptr;
@@ -252,9 +252,9 @@ TEST(FieldRegistry, DeepNestingIsRefusedNotRecursedInto) {
     Doc doc;
     s::ReadOptions shallow;
     shallow.maxDepth = 64;
-    s::Result r = s::Read(chain, doc, shallow);
+    engine::Result<void> r = s::Read(chain, doc, shallow);
     EXPECT_FALSE(r);
-    EXPECT_NE(r.error.find("nested too deeply"), std::string::npos) << r.error;
+    EXPECT_NE(r.error().find("nested too deeply"), std::string::npos) << r.error();
 }
 
 // Parser failures of every kind, a number beyond a double included, come back as one line;
@@ -262,14 +262,14 @@ TEST(FieldRegistry, DeepNestingIsRefusedNotRecursedInto) {
 TEST(FieldRegistry, ParseJsonNamesOverflowsAndKeysGivenTwice) {
     for (const char* text : {"[1e999]", R"({"a":-1E+400})", "{\"a\":"}) {
         Json j;
-        s::Result r;
+        engine::Result<void> r;
         ASSERT_NO_THROW(r = s::ParseJson(text, j)) << text;
         ASSERT_FALSE(r) << text;
-        EXPECT_EQ(r.error.rfind("not valid JSON (", 0), 0u) << r.error;
-        EXPECT_EQ(r.error.find("[json.exception"), std::string::npos) << r.error;
+        EXPECT_EQ(r.error().rfind("not valid JSON (", 0), 0u) << r.error();
+        EXPECT_EQ(r.error().find("[json.exception"), std::string::npos) << r.error();
     }
     Json overflow;
-    EXPECT_EQ(s::ParseJson("[1e999]", overflow).error,
+    EXPECT_EQ(s::ParseJson("[1e999]", overflow).error(),
               "not valid JSON (number overflow parsing '1e999')");
 
     struct Case {
@@ -288,8 +288,9 @@ TEST(FieldRegistry, ParseJsonNamesOverflowsAndKeysGivenTwice) {
         Json lenient;
         EXPECT_TRUE(s::ParseJson(c.text, lenient)) << c.text;  // the default keeps the last
         Json j = "untouched";
-        s::Result r = s::ParseJson(c.text, j, s::ParseOptions{.refuseDuplicateKeys = true});
-        EXPECT_EQ(r.error, c.error) << c.text;
+        engine::Result<void> r =
+            s::ParseJson(c.text, j, s::ParseOptions{.refuseDuplicateKeys = true});
+        EXPECT_EQ(r.error(), c.error) << c.text;
         EXPECT_EQ(j, r ? lenient : Json("untouched")) << c.text;
     }
 }
@@ -300,9 +301,9 @@ TEST(FieldRegistry, StrictRefCheckFindsRefsOutsidePointerFields) {
     EXPECT_TRUE(s::Read(j, doc));
     s::ReadOptions strict;
     strict.requireAllRefsResolve = true;
-    s::Result r = s::Read(j, doc, strict);
+    engine::Result<void> r = s::Read(j, doc, strict);
     EXPECT_FALSE(r);
-    EXPECT_NE(r.error.find("\"$ref\" 5 does not resolve"), std::string::npos);
+    EXPECT_NE(r.error().find("\"$ref\" 5 does not resolve"), std::string::npos);
 }
 
 TEST(FieldRegistry, NameRegistryKeepsOneNamePerClass) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -22,10 +23,10 @@ TEST(StoredSettings, AbsentReadsAsZeroOrEmptyAndValuesPersistAcrossRuns) {
         EXPECT_EQ(StoredSettings::GetInt("LastServer"), 0);
         EXPECT_EQ(StoredSettings::GetString("GUID"), "");
         EXPECT_FALSE(StoredSettings::HasKey("LastServer"));
-        StoredSettings::SetInt("LastServer", 1);
-        StoredSettings::SetString("GUID", "abc");
-        StoredSettings::SetString("gone", "x");
-        StoredSettings::DeleteKey("gone");
+        EXPECT_TRUE(StoredSettings::SetInt("LastServer", 1));
+        EXPECT_TRUE(StoredSettings::SetString("GUID", "abc"));
+        EXPECT_TRUE(StoredSettings::SetString("gone", "x"));
+        EXPECT_TRUE(StoredSettings::DeleteKey("gone"));
     }
     Engine eng({.dataRoot = dir.str()});
     InstallSettingsStore(eng);
@@ -53,7 +54,7 @@ TEST(StoredSettings, WithoutAnInstalledStoreTheyLiveInMemory) {
         LogCapture log;
         {
             Engine eng({.dataRoot = c.dataRoot ? dir.str() : ""});
-            StoredSettings::SetInt("k", 7);
+            EXPECT_TRUE(StoredSettings::SetInt("k", 7));
             EXPECT_EQ(StoredSettings::GetInt("k"), 7);
         }
         EXPECT_EQ(log.CountLevel(LogLevel::Error), c.errors) << c.dataRoot;
@@ -67,8 +68,8 @@ TEST(StoredSettings, WithoutAnInstalledStoreTheyLiveInMemory) {
 namespace {
 // Writes a setting from its last hooks, as app code saving state at quit does.
 struct SavesAtExit : Component {
-    void OnApplicationQuit() override { StoredSettings::SetInt("quit", 1); }
-    void OnDestroy() override { StoredSettings::SetInt("destroyed", 1); }
+    void OnApplicationQuit() override { EXPECT_TRUE(StoredSettings::SetInt("quit", 1)); }
+    void OnDestroy() override { EXPECT_TRUE(StoredSettings::SetInt("destroyed", 1)); }
 };
 }  // namespace
 
@@ -101,7 +102,7 @@ TEST(StoredSettings, CorruptFileIsMovedAsideWithOneErrorAndStartedAfresh) {
     InstallSettingsStore(eng);
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
     EXPECT_TRUE(std::filesystem::exists(path + ".corrupt"));
-    StoredSettings::SetInt("k", 3);
+    EXPECT_TRUE(StoredSettings::SetInt("k", 3));
     EXPECT_EQ(StoredSettings::GetInt("k"), 3);
 }
 
@@ -126,7 +127,7 @@ struct OtherWriter {
 TEST(StoredSettings, BusyFileIsNeitherMovedAsideNorReportedAsWritten) {
     testsupport::TempDir dir;
     const std::string path = dir.str() + "/" + SettingsStore::kFileName;
-    { SettingsStore(path).SetString("kept", "yes"); }
+    { EXPECT_TRUE(SettingsStore(path).SetString("kept", "yes")); }
     {
         // Locked even for readers: the store cannot open it, and must leave it in place.
         OtherWriter other(path, "BEGIN EXCLUSIVE; INSERT INTO settings VALUES ('x', 1, 1, NULL)");
@@ -137,15 +138,58 @@ TEST(StoredSettings, BusyFileIsNeitherMovedAsideNorReportedAsWritten) {
         EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
     }
     {
-        // Readable but held for writing: a write fails and says so.
+        // Readable but held for writing: every change fails and says why; the store itself
+        // logs nothing, its caller decides.
         OtherWriter other(path, "BEGIN IMMEDIATE");
+        LogCapture log;
         SettingsStore store(path);
         ASSERT_TRUE(store.ok());
-        EXPECT_FALSE(store.SetString("new", "v"));
-        EXPECT_FALSE(store.SetInt("n", 1));
+        EXPECT_EQ(store.SetString("new", "v").error(), "Stored setting could not be written: new");
+        EXPECT_EQ(store.SetInt("n", 1).error(), "Stored setting could not be written: n");
+        // A delete that cannot be made is not an absent entry.
+        auto deleted = store.Delete("kept");
+        ASSERT_FALSE(deleted);
+        EXPECT_EQ(deleted.error(), "Stored setting could not be deleted: kept");
+        EXPECT_FALSE(store.DeleteAll());
+        EXPECT_EQ(log.entries().size(), 0u);
     }
     SettingsStore store(path);
     ASSERT_TRUE(store.Get("kept"));
     EXPECT_EQ(store.Get("kept")->textValue, "yes");
     EXPECT_TRUE(store.SetString("new", "v"));
+    EXPECT_EQ(store.Delete("absent").value(), false);
+    EXPECT_EQ(store.Delete("new").value(), true);
+}
+
+// The engine's facade is where a failed write is reported: one error line with the reason, and
+// the failure handed back to the caller.
+TEST(StoredSettings, TheFacadeLogsAFailedChangeAndReturnsIt) {
+    testsupport::TempDir dir;
+    const std::string path = dir.str() + "/" + SettingsStore::kFileName;
+    { EXPECT_TRUE(SettingsStore(path).SetString("kept", "yes")); }
+    // Locked at start-up: the installed store cannot open the file, so every change fails.
+    OtherWriter other(path, "BEGIN EXCLUSIVE; INSERT INTO settings VALUES ('x', 1, 1, NULL)");
+    Engine eng({.dataRoot = dir.str()});
+    InstallSettingsStore(eng);
+    struct Case {
+        std::function<Result<void>()> change;
+        std::string line;
+    };
+    const Case cases[] = {
+        {[] { return StoredSettings::SetInt("n", 1); }, "Stored setting could not be written: n"},
+        {[] { return StoredSettings::SetString("s", "v"); },
+         "Stored setting could not be written: s"},
+        {[] { return StoredSettings::DeleteKey("kept"); },
+         "Stored setting could not be deleted: kept"},
+        {[] { return StoredSettings::DeleteAll(); }, "Stored settings could not be deleted"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        auto changed = c.change();
+        ASSERT_FALSE(changed) << c.line;
+        EXPECT_EQ(changed.error(), c.line);
+        ASSERT_EQ(log.entries().size(), 1u) << c.line;
+        EXPECT_EQ(log.entries()[0].level, LogLevel::Error);
+        EXPECT_EQ(log.entries()[0].text, c.line);
+    }
 }

@@ -107,9 +107,9 @@ TEST_F(WebRequestTest, GetDeliversStatusBodyAndHeadersAndSendsOwnHeaders) {
     server.Serve("things/1", response);
 
     WebRequest req = WebRequest::Get(server.Url("things/1?page=2"));
-    req.SetRequestHeader("version", "1");
-    req.SetRequestHeader("device", "desk");
-    req.SetRequestHeader("VERSION", "2");  // replaces, keeps its place
+    EXPECT_TRUE(req.SetRequestHeader("version", "1"));
+    EXPECT_TRUE(req.SetRequestHeader("device", "desk"));
+    EXPECT_TRUE(req.SetRequestHeader("VERSION", "2"));  // replaces, keeps its place
     EXPECT_FALSE(req.isSent());
     req.Send();
     EXPECT_TRUE(req.isSent());
@@ -150,7 +150,9 @@ TEST_F(WebRequestTest, PostAndPatchSendTheRawBodyWithOnlyTheCallersContentType) 
                           Case{"POST", "", "raw bytes"}, Case{"POST", "", ""}}) {
         server.ClearRequests();
         WebRequest req(server.Url("users/me"), c.method);
-        if (!c.contentType.empty()) req.SetRequestHeader("Content-Type", c.contentType);
+        if (!c.contentType.empty()) {
+            EXPECT_TRUE(req.SetRequestHeader("Content-Type", c.contentType));
+        }
         req.SetBody(c.body);
         req.Send();
         ASSERT_TRUE(PumpUntilDone(req));
@@ -322,10 +324,12 @@ TEST_F(WebRequestTest, RedirectLoopsEndAsANetworkError) {
 enum class Guard { Policy, AuthorizationHeader, None };
 
 void AsCredentialRequest(WebRequest& req, Guard guard) {
-    req.SetRequestHeader("Content-Type", "application/json");
+    EXPECT_TRUE(req.SetRequestHeader("Content-Type", "application/json"));
     req.SetBody(R"({"email":"ann@example.com","password":"hunter2"})");
     if (guard == Guard::Policy) req.SetRedirectPolicy(engine::RedirectPolicy::SameOrigin);
-    if (guard == Guard::AuthorizationHeader) req.SetRequestHeader("Authorization", "tok-1");
+    if (guard == Guard::AuthorizationHeader) {
+        EXPECT_TRUE(req.SetRequestHeader("Authorization", "tok-1"));
+    }
 }
 
 TEST_F(WebRequestTest, CredentialRequestsFollowNoRedirectToAnotherOrigin) {
@@ -715,15 +719,16 @@ TEST_F(WebRequestTest, ABodySinkGetsEveryByteAndCanRefuse) {
 
 TEST_F(WebRequestTest, HeadersWithLineBreaksAreRefusedWithoutLoggingTheValue) {
     server.ServeJson("x", "{}");
-    engine::LogCapture log;
     WebRequest req = WebRequest::Get(server.Url("x"));
-    EXPECT_FALSE(req.SetRequestHeader("Authorization", "secret-token\r\nX-Evil: 1"));
+    auto secret = req.SetRequestHeader("Authorization", "secret-token\r\nX-Evil: 1");
+    ASSERT_FALSE(secret);
+    EXPECT_EQ(secret.error(), "Refused request header \"Authorization\": invalid characters");
     EXPECT_FALSE(req.SetRequestHeader("Bad\nName", "v"));
     EXPECT_FALSE(req.SetRequestHeader("Colon:Name", "v"));
     EXPECT_TRUE(req.requestHeaders().empty());
-    EXPECT_FALSE(log.ContainsSubstring("secret-token"));
-    EXPECT_TRUE(log.ContainsSubstring("Authorization"));
     req.Send();
+    EXPECT_EQ(req.SetRequestHeader("Late", "v").error(),
+              "Refused request header \"Late\": the request is sent");
     ASSERT_TRUE(PumpUntilDone(req));
     ASSERT_EQ(server.requestCount(), 1u);
     EXPECT_FALSE(server.requests()[0].HasHeader("X-Evil"));

@@ -39,10 +39,8 @@ std::vector<std::uint8_t> ZipEntries(const std::uint8_t* data, std::size_t size)
         at += len;
         entries.push_back(std::move(e));
     }
-    std::vector<std::uint8_t> zip;
-    std::string error;
-    if (!engine::WriteZipMemory(entries, zip, error)) zip.clear();
-    return zip;
+    auto zip = engine::WriteZipMemory(entries);
+    return zip ? std::move(*zip) : std::vector<std::uint8_t>();
 }
 
 }  // namespace
@@ -66,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         data = zipped.data();
         size = zipped.size();
     }
-    std::string error;
-    auto bundle = engine::AssetBundle::TryLoadFromMemory(std::span(data, size), error, limits);
-    if (!bundle) return 0;
+    auto loaded = engine::AssetBundle::LoadFromMemory(std::span(data, size), limits);
+    if (!loaded) return 0;
+    const std::shared_ptr<engine::AssetBundle>& bundle = *loaded;
     if (auto info = bundle->LoadAsset<velmora::ExperienceInfo>("Data")) {
         engine::serialize::Json out;
         (void)engine::serialize::Write(*info, out);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/math/Pose.h"
 #include "engine/math/Vector2.h"
 
@@ -34,18 +35,17 @@ struct Room {
     static Room Default();
 };
 
-// Parses a room document. On failure returns one line naming the place and the fault, and
-// leaves `out` untouched. Relative picture paths are resolved against `baseDir`.
-[[nodiscard]] std::optional<std::string> ParseRoom(std::string_view json, Room& out,
-                                                   const std::filesystem::path& baseDir = {});
-// Reads and parses a room file; the error line starts with "room file '<path>': ".
-[[nodiscard]] std::optional<std::string> LoadRoomFile(const std::filesystem::path& path, Room& out);
+// Parses a room document; a failure is one line naming the place and the fault. Relative
+// picture paths are resolved against `baseDir`.
+Result<Room> ParseRoom(std::string_view json, const std::filesystem::path& baseDir = {});
+// Reads and parses a room file; the failure's line starts with "room file '<path>': ".
+Result<Room> LoadRoomFile(const std::filesystem::path& path);
 
 // The room that simulated AR devices created from now on use (the default room until set).
 void SetConfiguredRoom(Room room);
 [[nodiscard]] const Room& ConfiguredRoom();
 void ResetConfiguredRoom();
-// LoadRoomFile, then SetConfiguredRoom on success. Returns the error line, or empty on success.
-[[nodiscard]] std::string ConfigureRoomFromFile(const std::filesystem::path& path);
+// LoadRoomFile, then SetConfiguredRoom on success; the configured room is untouched on failure.
+Result<void> ConfigureRoomFromFile(const std::filesystem::path& path);
 
 }  // namespace engine::ar

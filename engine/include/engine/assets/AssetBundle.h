@@ -2,7 +2,7 @@
 // Content bundles: a ZIP archive with manifest.json naming the format, and each asset's name,
 // type and path (docs/zorv-format.md). The format's name is the host's (SetFormatName). Loading
 // reads and checks every asset before the bundle is handed out, so a damaged or hostile file
-// yields no bundle and a log line, never a crash.
+// yields no bundle and a reason, never a crash.
 //
 //   auto request = AssetBundle::LoadFromFileAsync(path);   // pumped once a frame
 //   co_await request;                                       // inside a Routine
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/assets/AssetBundleLimits.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -37,21 +38,20 @@ class AssetBundle {
         std::uint64_t size = 0;
     };
 
-    // Null on failure, after logging "Failed to load bundle <source>: <reason>".
-    static std::shared_ptr<AssetBundle> LoadFromFile(const std::string& path,
-                                                     const AssetBundleLimits& limits = {});
-    static std::shared_ptr<AssetBundle> LoadFromMemory(std::span<const std::uint8_t> bytes,
-                                                       const AssetBundleLimits& limits = {});
-    // As above, with the reason instead of a log line (tools and tests).
-    static std::shared_ptr<AssetBundle> TryLoadFromFile(const std::string& path, std::string& error,
-                                                        const AssetBundleLimits& limits = {});
-    static std::shared_ptr<AssetBundle> TryLoadFromMemory(std::span<const std::uint8_t> bytes,
-                                                          std::string& error,
-                                                          const AssetBundleLimits& limits = {});
+    // The bundle, or why it could not be loaded. A caller that logs the failure writes
+    // FailureLine(path or "(memory)", reason).
+    static Result<std::shared_ptr<AssetBundle>> LoadFromFile(const std::string& path,
+                                                             const AssetBundleLimits& limits = {});
+    static Result<std::shared_ptr<AssetBundle>> LoadFromMemory(
+        std::span<const std::uint8_t> bytes, const AssetBundleLimits& limits = {});
+    // "Failed to load bundle <source>: <reason>", the one line a failed load is logged as.
+    [[nodiscard]] static std::string FailureLine(const std::string& source,
+                                                 const std::string& reason);
 
     class CreateRequest;
     // Loads a little each frame (a frame pump of the current engine); with no engine running
-    // the load completes before the call returns.
+    // the load completes before the call returns. A failure is logged as FailureLine when the
+    // load ends, in the frame it ends, and its reason kept in error().
     static std::shared_ptr<CreateRequest> LoadFromFileAsync(std::string path,
                                                             const AssetBundleLimits& limits = {});
     static std::shared_ptr<CreateRequest> LoadFromMemoryAsync(std::vector<std::uint8_t> bytes,
@@ -84,9 +84,9 @@ class AssetBundle {
     static void SetFormatName(std::string name);
     [[nodiscard]] static const std::string& formatName();
 
-    // Why an archive path is unsafe ("escapes the bundle", ...), or empty when it is sound:
-    // relative, "/"-separated, no "." or ".." folders, no drive, no control characters.
-    [[nodiscard]] static std::string CheckAssetPath(std::string_view path);
+    // Succeeds when an archive path is sound: relative, "/"-separated, no "." or ".." folders,
+    // no drive, no control characters; the reason says why not ("escapes the bundle", ...).
+    static Result<void> CheckAssetPath(std::string_view path);
 
     struct Entry;
 

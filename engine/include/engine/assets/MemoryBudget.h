@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 class MemoryBudget {
@@ -14,11 +16,11 @@ class MemoryBudget {
     MemoryBudget() = default;  // no limit
     explicit MemoryBudget(std::uint64_t limit) : limit_(limit) {}
 
-    // Takes `count * each` bytes for `what`; or takes nothing, sets `error` and returns false.
-    [[nodiscard]] bool Charge(std::uint64_t count, std::uint64_t each, std::string_view what,
-                              std::string& error);
-    [[nodiscard]] bool Charge(std::uint64_t bytes, std::string_view what, std::string& error) {
-        return Charge(bytes, 1, what, error);
+    // Takes `count * each` bytes for `what`; or takes nothing and fails, saying how much was
+    // asked and how much is left.
+    Result<void> Charge(std::uint64_t count, std::uint64_t each, std::string_view what);
+    Result<void> Charge(std::uint64_t bytes, std::string_view what) {
+        return Charge(bytes, 1, what);
     }
 
     [[nodiscard]] std::uint64_t used() const { return used_; }

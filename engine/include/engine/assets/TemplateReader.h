@@ -14,13 +14,14 @@
 #include <typeindex>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Result.h"
 #include "engine/serialize/Serialize.h"
 
 namespace engine {
 
-// Null with `error` ("path: problem") when the JSON is not a sound tree.
-std::unique_ptr<GameObject> ReadTemplate(const serialize::Json& json,
-                                         const serialize::ReadOptions& options, std::string& error);
+// Fails ("path: problem") when the JSON is not a sound tree.
+Result<std::unique_ptr<GameObject>> ReadTemplate(const serialize::Json& json,
+                                                 const serialize::ReadOptions& options);
 
 // Components a template may carry, by "$type" name. Each class also needs a static `Fields`.
 struct ComponentFactory {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 struct ZipWriterEntry {
@@ -13,9 +15,7 @@ struct ZipWriterEntry {
     bool compress = false;  // deflate; stored otherwise
 };
 
-bool WriteZipFile(const std::string& path, const std::vector<ZipWriterEntry>& entries,
-                  std::string& error);
-bool WriteZipMemory(const std::vector<ZipWriterEntry>& entries, std::vector<std::uint8_t>& out,
-                    std::string& error);
+Result<void> WriteZipFile(const std::string& path, const std::vector<ZipWriterEntry>& entries);
+Result<std::vector<std::uint8_t>> WriteZipMemory(const std::vector<ZipWriterEntry>& entries);
 
 }  // namespace engine

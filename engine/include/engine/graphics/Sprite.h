@@ -3,10 +3,12 @@
 //
 //   auto sprite = Sprite::Create(texture, Rect(0, 0, w, h), Vector2(0, 0));  // whole picture,
 //                                                                           // pivot bottom-left
+//   if (sprite) image->sprite = *sprite;
 #include <memory>
 #include <string>
 
 #include "engine/core/Asset.h"
+#include "engine/core/Result.h"
 #include "engine/graphics/Texture2D.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
@@ -15,10 +17,11 @@ namespace engine {
 
 class Sprite : public Asset {
   public:
-    // Null (with an error line) without a texture, or when `rect` is empty or leaves the
-    // texture. `pivot` is relative to the rectangle: (0,0) bottom-left, (0.5,0.5) the centre.
-    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, const Rect& rect,
-                                          const Vector2& pivot, float pixelsPerUnit = 100.0f);
+    // Fails without a texture, or when `rect` is empty or leaves the texture. `pivot` is
+    // relative to the rectangle: (0,0) bottom-left, (0.5,0.5) the centre.
+    static Result<std::shared_ptr<Sprite>> Create(std::shared_ptr<Texture2D> texture,
+                                                  const Rect& rect, const Vector2& pivot,
+                                                  float pixelsPerUnit = 100.0f);
 
     [[nodiscard]] const std::shared_ptr<Texture2D>& texture() const { return texture_; }
     [[nodiscard]] const Rect& rect() const { return rect_; }

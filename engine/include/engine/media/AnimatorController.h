@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Asset.h"
+#include "engine/core/Result.h"
 
 namespace engine::serialize {
 template <class T>
@@ -49,7 +50,7 @@ class AnimatorController : public Asset {
 
     static void Fields(serialize::FieldList<AnimatorController>& f);
     // Reads the JSON form and checks names are unique and the default state exists.
-    [[nodiscard]] std::string Validate() const;  // empty when sound
+    Result<void> Validate() const;
 
   protected:
     void ReleaseData() override;

@@ -17,7 +17,7 @@
 //   serialize::RegisterType<Rotator>("Rotator");  // once; makes "$type": "Rotator" readable
 //
 //   Step step;
-//   if (auto r = serialize::Read(json, step); !r) Log::Error(r.error);  // error names the path
+//   if (auto r = serialize::Read(json, step); !r) Log::Error(r.error());  // names the path
 //   serialize::Json out; serialize::Write(step, out);
 //
 // The rules:
@@ -32,21 +32,17 @@
 //   integer ids, forward references, and rejects dangling refs, duplicate ids in use, cycles
 //   and "$type"s that are not a T.
 // - Asset types (IsAsset<T>) are referenced as {"$asset": name} through ReadOptions::assets.
-// Nothing throws out of Read or Write; failures come back in Result.
+// Nothing throws out of Read or Write; a failure comes back as a Result whose reason is
+// "path: problem".
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
 #include "engine/serialize/ClassInfo.h"
 #include "engine/serialize/Codecs.h"
 #include "engine/serialize/MathCodecs.h"
 
 namespace engine::serialize {
-
-struct [[nodiscard]] Result {
-    std::string error;  // "path: problem", empty on success
-    [[nodiscard]] bool ok() const { return error.empty(); }
-    explicit operator bool() const { return ok(); }
-};
 
 struct ReadOptions {
     AssetResolver assets;
@@ -62,12 +58,12 @@ struct WriteOptions {
 };
 
 namespace detail {
-Result Failure(const std::exception& e);
+Result<void> Caught(const std::exception& e);
 }
 
 // Reads `j` into a fresh T and moves it to `out`; `out` is untouched on failure.
 template <class T>
-Result Read(const Json& j, T& out, const ReadOptions& options = {}) {
+Result<void> Read(const Json& j, T& out, const ReadOptions& options = {}) {
     try {
         ReadContext ctx(j, options.maxDepth);
         ctx.assets = options.assets;
@@ -76,44 +72,44 @@ Result Read(const Json& j, T& out, const ReadOptions& options = {}) {
         Codec<T>::Read(j, value, ctx);
         if (options.requireAllRefsResolve) ctx.CheckAllRefsResolve();
         out = std::move(value);
-        return {};
+        return Ok();
     } catch (const std::exception& e) {
-        return detail::Failure(e);
+        return detail::Caught(e);
     }
 }
 
 // Reads the fields present in `j` into an existing object (e.g. a component already attached);
 // on failure the object may be partly updated.
 template <HasFields T>
-Result ReadInto(const Json& j, T& object, const ReadOptions& options = {}) {
+Result<void> ReadInto(const Json& j, T& object, const ReadOptions& options = {}) {
     try {
         ReadContext ctx(j, options.maxDepth);
         ctx.assets = options.assets;
         ctx.objectRefs = options.objectRefs;
         Codec<T>::Read(j, object, ctx);
         if (options.requireAllRefsResolve) ctx.CheckAllRefsResolve();
-        return {};
+        return Ok();
     } catch (const std::exception& e) {
-        return detail::Failure(e);
+        return detail::Caught(e);
     }
 }
 
 // Reads a shared object whose class is `expected` or, by its "$type", a class derived from it;
 // `out` holds the most-derived object and `outClass` its class.
-Result ReadDynamic(const Json& j, const ClassInfo& expected, std::shared_ptr<void>& out,
-                   const ClassInfo*& outClass, const ReadOptions& options = {});
+Result<void> ReadDynamic(const Json& j, const ClassInfo& expected, std::shared_ptr<void>& out,
+                         const ClassInfo*& outClass, const ReadOptions& options = {});
 
 template <class T>
-Result Write(const T& value, Json& out, const WriteOptions& options = {}) {
+Result<void> Write(const T& value, Json& out, const WriteOptions& options = {}) {
     try {
         WriteContext ctx;
         ctx.assetNames = options.assetNames;
         (void)Codec<T>::Write(value, ctx);  // counting pass
         ctx.BeginFinalPass();
         out = Codec<T>::Write(value, ctx);
-        return {};
+        return Ok();
     } catch (const std::exception& e) {
-        return detail::Failure(e);
+        return detail::Caught(e);
     }
 }
 
@@ -127,8 +123,8 @@ struct ParseOptions {
 // Parses text as JSON, refusing nesting deeper than `maxDepth` before the parser sees it.
 // Every parser failure (syntax, a number beyond a double, ...) comes back as one line
 // "not valid JSON (...)"; nothing throws.
-Result ParseJson(std::string_view text, Json& out, int maxDepth = 256);
-Result ParseJson(std::string_view text, Json& out, const ParseOptions& options);
+Result<void> ParseJson(std::string_view text, Json& out, int maxDepth = 256);
+Result<void> ParseJson(std::string_view text, Json& out, const ParseOptions& options);
 // The JSON library's message without its "[json.exception.kind.N] " prefix, on one line.
 [[nodiscard]] std::string JsonErrorText(const std::exception& e);
 // The depth check of ParseJson alone, for JSON another parser will read.

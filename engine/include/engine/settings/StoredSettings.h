@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 struct sqlite3;
 
 namespace engine {
@@ -17,16 +19,19 @@ class Engine;
 class SettingsStore;
 
 // The engine's settings, read and written through the store installed in the current engine.
+// A write that fails is logged here, as an error line with the failure's reason, and returned:
+// the caller decides whether it can go on without it.
 class StoredSettings {
   public:
     [[nodiscard]] static int GetInt(std::string_view key, int defaultValue = 0);
     [[nodiscard]] static std::string GetString(std::string_view key,
                                                std::string_view defaultValue = "");
-    static void SetInt(std::string_view key, int value);
-    static void SetString(std::string_view key, std::string_view value);
+    static Result<void> SetInt(std::string_view key, int value);
+    static Result<void> SetString(std::string_view key, std::string_view value);
     [[nodiscard]] static bool HasKey(std::string_view key);
-    static void DeleteKey(std::string_view key);
-    static void DeleteAll();
+    // Deleting an absent entry succeeds.
+    static Result<void> DeleteKey(std::string_view key);
+    static Result<void> DeleteAll();
 };
 
 struct SettingEntry {
@@ -49,11 +54,13 @@ class SettingsStore {
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     [[nodiscard]] std::optional<SettingEntry> Get(std::string_view key) const;
-    // False (with an error line) when the entry could not be written.
-    bool SetInt(std::string_view key, int64_t value);
-    bool SetString(std::string_view key, std::string_view value);
-    bool Delete(std::string_view key);  // false when absent
-    void DeleteAll();
+    // Each fails when the database refuses the change ("Stored setting could not be written:
+    // <key>"); nothing is logged here.
+    Result<void> SetInt(std::string_view key, int64_t value);
+    Result<void> SetString(std::string_view key, std::string_view value);
+    // True when an entry was deleted, false when there was none.
+    Result<bool> Delete(std::string_view key);
+    Result<void> DeleteAll();
     [[nodiscard]] std::vector<SettingEntry> List() const;
     [[nodiscard]] bool ok() const { return db_ != nullptr; }
 
@@ -61,7 +68,6 @@ class SettingsStore {
 
   private:
     int Open(const std::string& path);  // an SQLite result code
-    void Exec(const char* sql);
     ::sqlite3* db_ = nullptr;
 };
 

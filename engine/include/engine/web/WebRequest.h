@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 enum class WebRequestResult {
@@ -59,8 +61,9 @@ class WebRequest {
     void SetUrl(std::string url);
     void SetMethod(std::string method);  // "GET", "POST", "PATCH", ...
     // Sets or replaces (same name, any letter case) a header, keeping first-set order. A name or
-    // value with a line break or NUL is refused (false, one warning naming the header only).
-    bool SetRequestHeader(std::string_view name, std::string_view value);
+    // value with a line break or NUL is refused, and so is any header once the request is sent;
+    // the reason names the header only (the value may be a secret).
+    Result<void> SetRequestHeader(std::string_view name, std::string_view value);
     void SetBody(std::string bytes);  // raw upload body; "Content-Type" is the caller's
     // Streams a successful body into `path` (created or truncated) instead of memory. The file is
     // complete and closed when the request is done; on any failure it is removed. An error
