@@ -26,8 +26,8 @@ struct Fed {
 struct InputState {
     std::vector<Touch> touches;
     std::vector<Fed> queue;
-    std::vector<Fed> later;       // reused: events that wait for the next frame
-    std::vector<int> blocked;     // reused: fingers that changed phase this frame
+    std::vector<Fed> later;    // reused: events that wait for the next frame
+    std::vector<int> blocked;  // reused: fingers that changed phase this frame
     Vector2 mouse;
     bool mouseHeld = false, mouseDown = false, mouseUp = false;
     std::array<bool, kKeyCount> keyHeld{}, keyDown{}, keyUp{};
@@ -98,9 +98,9 @@ bool Apply(InputState& s, const Fed& e) {
             const Vector2 to = e.kind == K::Cancel ? t->position : e.position;
             t->deltaPosition += to - t->position;
             t->position = to;
-            t->phase = e.kind == K::Move     ? TouchPhase::Moved
-                       : e.kind == K::End    ? TouchPhase::Ended
-                                             : TouchPhase::Canceled;
+            t->phase = e.kind == K::Move  ? TouchPhase::Moved
+                       : e.kind == K::End ? TouchPhase::Ended
+                                          : TouchPhase::Canceled;
             if (e.finger == 0) {
                 s.mouse = to;
                 if (e.kind != K::Move) {
@@ -140,8 +140,9 @@ void detail::BeginInputFrame(Services& services) {
     for (const Fed& e : s->queue) {
         const bool keyed = e.kind == Fed::Kind::KeyDown || e.kind == Fed::Kind::KeyUp;
         const int channel = keyed ? -1 - static_cast<int>(e.key) : e.finger;
-        const bool waits = e.kind != Fed::Kind::MouseMove &&
-                           std::find(s->blocked.begin(), s->blocked.end(), channel) != s->blocked.end();
+        const bool waits =
+            e.kind != Fed::Kind::MouseMove &&
+            std::find(s->blocked.begin(), s->blocked.end(), channel) != s->blocked.end();
         if (waits || !Apply(*s, e)) {
             s->later.push_back(e);
             if (e.kind != Fed::Kind::MouseMove) s->blocked.push_back(channel);

@@ -11,10 +11,14 @@ std::shared_ptr<ScreenKeyboard>& CurrentKeyboard() {
 
 const char* KeyboardTypeName(KeyboardType type) {
     switch (type) {
-        case KeyboardType::Default: return "default";
-        case KeyboardType::EmailAddress: return "email";
-        case KeyboardType::NumberPad: return "number";
-        case KeyboardType::Url: return "url";
+        case KeyboardType::Default:
+            return "default";
+        case KeyboardType::EmailAddress:
+            return "email";
+        case KeyboardType::NumberPad:
+            return "number";
+        case KeyboardType::Url:
+            return "url";
     }
     return "default";
 }
@@ -24,7 +28,8 @@ ScreenKeyboard& ScreenKeyboard::Current() {
 }
 
 void ScreenKeyboard::SetCurrent(std::shared_ptr<ScreenKeyboard> keyboard) {
-    CurrentKeyboard() = keyboard ? std::move(keyboard) : std::make_shared<SimulatedScreenKeyboard>();
+    CurrentKeyboard() =
+        keyboard ? std::move(keyboard) : std::make_shared<SimulatedScreenKeyboard>();
 }
 
 void SimulatedScreenKeyboard::Open(const KeyboardRequest& request) {

@@ -11,6 +11,9 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine {
 class Canvas;
@@ -51,22 +54,27 @@ class UISystem {
     // Enabled canvases that draw on their own, in drawing order.
     void SortCanvases(std::vector<Canvas*>& out) const;
 
+    // Hit tests at a screen point: the topmost graphic, or all of them topmost first.
+    Graphic* Raycast(Vector2 screen, std::vector<Graphic*>* all);
+
     struct Pointer {
         int finger = 0;
         Ref<Selectable> pressed;
         Ref<ScrollRect> dragTarget;
         bool dragging = false;
         bool overUI = false;
+        bool ended = false;
         Vector2 pressPosition;
     };
     [[nodiscard]] const Pointer* FindPointer(int finger) const;
     [[nodiscard]] bool AnyPointerOverUI() const;
-    [[nodiscard]] std::int64_t pointerFrame() const { return pointerFrame_; }
 
     void SetSelected(GameObject* object);
     [[nodiscard]] GameObject* selected() const { return selected_.get(); }
     void SetEditing(InputField* field) { editing_ = field; }
     [[nodiscard]] InputField* editing() const { return editing_.get(); }
+    // A control was hidden: its presses and selection end.
+    void Forget(Selectable* s);
 
     EventSystem::Stats stats;
 
@@ -79,10 +87,10 @@ class UISystem {
     void CheckControllers();
 
     std::vector<Canvas*> canvases_;
+    mutable std::vector<Canvas*> sorted_;  // reused by the hit tests
     std::vector<Controller> controllers_;
     std::vector<ScrollRect*> scrollRects_;
     std::vector<Pointer> pointers_;
-    std::int64_t pointerFrame_ = -1;
     Ref<GameObject> selected_;
     Ref<InputField> editing_;
 };

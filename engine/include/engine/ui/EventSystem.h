@@ -59,10 +59,10 @@ class EventSystem {
 
     // What the UI did, for tests and benchmarks.
     struct Stats {
-        std::uint64_t layoutPasses = 0;      // root canvases laid out (any part of them)
-        std::uint64_t rectsComputed = 0;     // element rectangles computed
-        std::uint64_t raycasts = 0;          // hit tests
-        std::uint64_t clicks = 0;            // clicks delivered
+        std::uint64_t layoutPasses = 0;   // root canvases laid out (any part of them)
+        std::uint64_t rectsComputed = 0;  // element rectangles computed
+        std::uint64_t raycasts = 0;       // hit tests
+        std::uint64_t clicks = 0;         // clicks delivered
     };
     [[nodiscard]] static Stats stats();
 

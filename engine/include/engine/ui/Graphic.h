@@ -28,8 +28,9 @@ class Graphic : public Component {
     [[nodiscard]] Canvas* canvas() const;
 
     // The size it would like for its content in canvas units (its sprite, its text); (0, 0)
-    // for a plain graphic. Layout groups and content-size fitters read it.
-    [[nodiscard]] virtual Vector2 preferredSize() const { return {}; }
+    // for a plain graphic. A text's height is for lines at most `width` wide (< 0: lines are
+    // not wrapped). Layout groups and content-size fitters read it.
+    [[nodiscard]] virtual Vector2 preferredSize(float /*width*/ = -1) const { return {}; }
 };
 
 }  // namespace engine

@@ -57,7 +57,7 @@ class Image : public Graphic {
     }
 
     // The sprite's size in canvas units (its pixels at 100 pixels per unit), or (0, 0).
-    [[nodiscard]] Vector2 preferredSize() const override;
+    [[nodiscard]] Vector2 preferredSize(float width = -1) const override;
     // Sizes the rectangle to preferredSize().
     void SetNativeSize();
 

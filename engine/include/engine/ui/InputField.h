@@ -90,6 +90,7 @@ class InputField : public Selectable {
     std::string Filter(std::string text) const;
     std::string text_;
     std::string textAtEditStart_;
+    std::string keyboardSeen_;  // the keyboard's text last copied into the field
     bool focused_ = false;
 };
 

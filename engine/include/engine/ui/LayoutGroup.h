@@ -79,7 +79,12 @@ class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 // allows. The block of cells is placed by childAlignment.
 class GridLayoutGroup : public LayoutGroup {
   public:
-    enum class Corner : std::int32_t { UpperLeft = 0, UpperRight = 1, LowerLeft = 2, LowerRight = 3 };
+    enum class Corner : std::int32_t {
+        UpperLeft = 0,
+        UpperRight = 1,
+        LowerLeft = 2,
+        LowerRight = 3
+    };
     enum class Axis : std::int32_t { Horizontal = 0, Vertical = 1 };
     enum class Constraint : std::int32_t { Flexible = 0, FixedColumnCount = 1, FixedRowCount = 2 };
 

@@ -128,7 +128,7 @@ class RectTransform final : public Component {
     Rect rect_;          // relative to the pivot
     Vector2 canvasMin_;  // lower-left corner in root canvas units
     std::uint64_t layoutStamp_ = 0;
-    bool layoutDirty_ = true;      // own values changed
+    bool layoutDirty_ = true;       // own values changed
     bool childLayoutDirty_ = true;  // something below changed
     bool driven_ = false;           // placed by a layout group of its parent
     Rect drivenRect_;               // the group's placement, from the parent's lower-left

@@ -60,9 +60,9 @@ class Text : public Graphic {
     [[nodiscard]] float lineSpacing() const { return lineSpacing_; }
     void SetLineSpacing(float spacing);
 
-    // Width of the text on one line per paragraph; height when wrapped at the current width
-    // (or unwrapped with horizontalOverflow Overflow).
-    [[nodiscard]] Vector2 preferredSize() const override;
+    // Width of the text on one line per paragraph; height when wrapped at `width` (< 0, or
+    // horizontalOverflow Overflow: not wrapped).
+    [[nodiscard]] Vector2 preferredSize(float width = -1) const override;
 
     // The size of `text` laid out at most `maxWidth` wide (0: no wrapping), in canvas units.
     using Measure = std::function<Vector2(const Text& text, float maxWidth)>;
