@@ -1,4 +1,4 @@
-#include "MenuCanvas.h"
+#include "content/MenuCanvas.h"
 
 // Object paths a scenario clicks (the scene root is "MenuCanvas"):
 //   MenuCanvas/SafeArea/<MenuName>/...                        every menu, e.g. SettingsMenu

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "MenuCanvas.h"
+#include "content/MenuCanvas.h"
 #include "core/Staging.h"
 #include "core/Velm.h"
 #include "engine/core/Engine.h"
