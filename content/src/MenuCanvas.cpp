@@ -47,11 +47,21 @@ enum class Frame {
     alert  // nothing shared; slides in from below
 };
 
+// A menu's own builder (it lays out and wires its screen under the parent and gives the menu
+// its transition); a menu without one is a static menu with its title.
+using Builder = Menu* (*)(GameObject& parent);
+
+template <class M, M& (*Build)(GameObject&)>
+Menu* Use(GameObject& parent) {
+    return &Build(parent);
+}
+
 struct MenuEntry {
     engine::Ref<Menu> MenuDirector::*field;  // null: the error menu
     const char* name;
     const char* title;
     Frame frame;
+    Builder build = nullptr;
 };
 
 // The menu scene's menus in the director's order, then those both scenes have.
@@ -108,15 +118,20 @@ std::shared_ptr<MenuTransition> TransitionFor(Frame frame) {
     return std::make_shared<AppearTransition>();
 }
 
+std::vector<engine::Ref<MenuComponent>> ComponentsOf(Frame frame, const Shared& shared) {
+    if (frame == Frame::tab) return {shared.header, shared.publicFooter};
+    return {};
+}
+
 // The parts of a menu screen that come with its frame: the background, the title, the back
 // button of a page.
 void LayOutFrame(Menu* menu, const MenuEntry& e, const Shared& shared, MenuDirector* d) {
     GameObject* g = menu->gameObject();
     menu->transition = TransitionFor(e.frame);
+    menu->activeMenuComponents = ComponentsOf(e.frame, shared);
     L::Panel("Background", g, L::kBackground);
     switch (e.frame) {
         case Frame::tab:
-            menu->activeMenuComponents = {shared.header, shared.publicFooter};
             L::Label("Title", g, e.title, {0, kHeaderHeight + 50}, {560, 60}, 36, true);
             break;
         case Frame::page: {
@@ -136,10 +151,23 @@ void LayOutFrame(Menu* menu, const MenuEntry& e, const Shared& shared, MenuDirec
     }
 }
 
-template <class M>
-M* AddMenu(GameObject* safeArea, const MenuEntry& e, const Shared& shared, MenuDirector* d) {
+Menu* AddMenu(GameObject* safeArea, const MenuEntry& e, const Shared& shared, MenuDirector* d) {
+    if (e.build) {
+        Menu* m = e.build(*safeArea);
+        m->activeMenuComponents = ComponentsOf(e.frame, shared);
+        if (!m->transition) m->transition = TransitionFor(e.frame);
+        m->gameObject()->SetActive(false);
+        return m;
+    }
     GameObject* g = L::Stretched(e.name, safeArea);
-    M* m = g->AddComponent<M>();
+    Menu* m = nullptr;
+    if (e.field) {
+        auto* s = g->AddComponent<StaticMenu>();
+        s->title = e.title;
+        m = s;
+    } else {
+        m = g->AddComponent<ErrorMenu>();
+    }
     LayOutFrame(m, e, shared, d);
     g->SetActive(false);
     return m;
@@ -148,13 +176,12 @@ M* AddMenu(GameObject* safeArea, const MenuEntry& e, const Shared& shared, MenuD
 void BuildMenus(GameObject* safeArea, const std::vector<MenuEntry>& entries, const Shared& shared,
                 MenuDirector* d) {
     for (const MenuEntry& e : entries) {
-        if (!e.field) {
-            d->errorMenu = AddMenu<ErrorMenu>(safeArea, e, shared, d);
-            continue;
+        Menu* m = AddMenu(safeArea, e, shared, d);
+        if (e.field) {
+            (d->*e.field) = m;
+        } else {
+            d->errorMenu = dynamic_cast<ErrorMenu*>(m);
         }
-        StaticMenu* m = AddMenu<StaticMenu>(safeArea, e, shared, d);
-        m->title = e.title;
-        (d->*e.field) = m;
     }
 }
 
