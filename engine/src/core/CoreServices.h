@@ -12,5 +12,9 @@ void AddScreenState(Services& services, const EngineOptions& options);
 // Opened URLs, the quit request, focus, the low-memory notice, the unload and GC counts
 // (Application.cpp).
 void AddApplicationState(Services& services);
+// Touches, mouse and keys, and the events fed for the coming frames (Input.cpp).
+void AddInputState(Services& services);
+// Applies the fed events due this frame; Engine::Step calls it before the frame runs.
+void BeginInputFrame(Services& services);
 
 }  // namespace engine::detail

@@ -10,6 +10,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/core/ScreenKeyboard.h"
 #include "engine/core/ShareSheet.h"
 
 namespace engine {
@@ -31,6 +32,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     // The device and application state of this engine, services of their own.
     detail::AddScreenState(services_, options_);
     detail::AddApplicationState(services_);
+    detail::AddInputState(services_);
     world_ = std::make_unique<World>(options_.frameDelta);
     World::current_ = world_.get();
 
@@ -40,6 +42,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     Screen::sleepTimeout = SleepTimeout::SystemSetting;
     Application::targetFrameRate = -1;
     ShareSheet::SetCurrent(nullptr);
+    ScreenKeyboard::SetCurrent(nullptr);
 
     if (!options_.dataRoot.empty()) MakeOwnerOnlyFolder(options_.dataRoot);
 }
@@ -71,6 +74,7 @@ void Engine::Start(int buildIndex) {
 
 void Engine::Step() {
     if (shutDown_) return;
+    detail::BeginInputFrame(services_);
     world_->Step();
 }
 

@@ -23,6 +23,8 @@ struct ScreenState {
     ScreenOrientation orientation = ScreenOrientation::Portrait;
     DeviceOrientation deviceOrientation = DeviceOrientation::Portrait;
     std::string model;
+    bool hasSafeArea = false;
+    Rect safeArea;
 };
 
 ScreenState* Find() {
@@ -58,6 +60,20 @@ ScreenOrientation Screen::orientation() {
 }
 void Screen::SetOrientation(ScreenOrientation o) {
     Get().orientation = o;
+}
+Rect Screen::safeArea() {
+    const ScreenState* s = Find();
+    if (!s) return {};
+    if (s->hasSafeArea) return s->safeArea;
+    return {0, 0, static_cast<float>(s->width), static_cast<float>(s->height)};
+}
+void Screen::SimulateSafeArea(const Rect& area) {
+    ScreenState& s = Get();
+    s.hasSafeArea = true;
+    s.safeArea = area;
+}
+void Screen::ClearSafeArea() {
+    Get().hasSafeArea = false;
 }
 void Screen::SimulateSize(int w, int h) {
     ScreenState& s = Get();

@@ -17,6 +17,28 @@ std::vector<std::unique_ptr<GameObject>>* Siblings(GameObject* g) {
     return nullptr;
 }
 
+// Hooks run on a snapshot of the components: a hook may add or remove some.
+void NotifyChildrenChanged(GameObject* g) {
+    std::vector<Component*> now;
+    for (auto& c : g->components())
+        now.push_back(c.get());
+    for (Component* c : now)
+        c->OnTransformChildrenChanged();
+}
+
+void NotifyParentChanged(GameObject* g) {
+    std::vector<Component*> now;
+    for (auto& c : g->components())
+        now.push_back(c.get());
+    for (Component* c : now)
+        c->OnTransformParentChanged();
+    std::vector<GameObject*> kids;
+    for (auto& k : g->children())
+        kids.push_back(k.get());
+    for (GameObject* k : kids)
+        NotifyParentChanged(k);
+}
+
 }  // namespace
 
 Transform* Transform::parent() const {
@@ -44,6 +66,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Quaternion wr = rotation();
     const Vector3 ws = lossyScale();
 
+    GameObject* oldParent = g->parent_;
     std::unique_ptr<GameObject> owned = detail::SceneSet::Detach(g);
     if (!owned) return;
     if (np) {
@@ -63,6 +86,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
     }
     if (!g->isTemplate()) World::Get().lifecycle().PropagateActive(g);
+    NotifyParentChanged(g);
+    if (oldParent) NotifyChildrenChanged(oldParent);
+    if (np) NotifyChildrenChanged(np);
 }
 
 int Transform::childCount() const {
@@ -97,6 +123,7 @@ void Transform::SetSiblingIndex(int index) {
     auto owned = std::move((*v)[static_cast<size_t>(cur)]);
     v->erase(v->begin() + cur);
     v->insert(v->begin() + index, std::move(owned));
+    if (GameObject* p = g->parentObject()) NotifyChildrenChanged(p);
 }
 
 void Transform::SetAsLastSibling() {

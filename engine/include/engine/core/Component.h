@@ -89,6 +89,12 @@ class Component : public Object {
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
+    // The object's parent changed (SetParent), called on the moved object and every object
+    // below it; the children of the object changed (one added by SetParent, moved away, or
+    // reordered by SetSiblingIndex). Active and inactive objects alike; the UI layer keeps its
+    // layout up to date with them.
+    virtual void OnTransformParentChanged() {}
+    virtual void OnTransformChildrenChanged() {}
     virtual void OnApplicationFocus(bool /*hasFocus*/) {}
 
     // A named message sent to the object; returns true when this component handles it.

@@ -3,6 +3,8 @@
 // set them through the Simulate* calls.
 #include <string>
 
+#include "engine/math/Rect.h"
+
 namespace engine {
 
 enum class ScreenOrientation {
@@ -43,6 +45,14 @@ class Screen {
     static bool autorotateToLandscapeLeft;
     static bool autorotateToLandscapeRight;
     static int sleepTimeout;
+
+    // The part of the screen not covered by notches, rounded corners or system bars, in
+    // pixels from the lower-left corner. The whole screen unless the host set one.
+    [[nodiscard]] static Rect safeArea();
+    // The host's safe area; it should lie within the screen (the host checks). Cleared by
+    // ClearSafeArea, after which the safe area follows the screen size again.
+    static void SimulateSafeArea(const Rect& area);
+    static void ClearSafeArea();
 
     static void SimulateSize(int width, int height);
 };

@@ -1,0 +1,180 @@
+#include "engine/ui/VisibleElements.h"
+
+#include "UILayout.h"
+#include "UISystem.h"
+#include "engine/core/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+
+namespace engine {
+
+using detail::Intersect;
+using detail::UILayout;
+
+const char* UIElementKindName(UIElementKind kind) {
+    switch (kind) {
+        case UIElementKind::Text:
+            return "text";
+        case UIElementKind::Button:
+            return "button";
+        case UIElementKind::Input:
+            return "input";
+        case UIElementKind::Image:
+            return "image";
+        case UIElementKind::Toggle:
+            return "toggle";
+    }
+    return "image";
+}
+
+std::string ObjectPath(const GameObject* object) {
+    if (!object) return {};
+    std::string path = object->name;
+    for (const GameObject* p = object->parentObject(); p; p = p->parentObject())
+        path = p->name + "/" + path;
+    return path;
+}
+
+namespace {
+
+template <class T>
+T* EnabledOn(const GameObject* g) {
+    for (auto& c : g->components()) {
+        if (auto* t = dynamic_cast<T*>(c.get()); t && t->isActiveAndEnabled()) return t;
+    }
+    return nullptr;
+}
+
+struct Lister {
+    const Canvas* root = nullptr;
+    Rect screen;
+    std::vector<VisibleElement>* out = nullptr;
+
+    // The element's rectangle on the screen, clipped; empty when none of it shows.
+    Rect OnScreen(const Rect& canvasRect, const Rect& clip, bool clipped) const {
+        Rect r = clipped ? Intersect(canvasRect, clip) : canvasRect;
+        if (r.width <= 0 || r.height <= 0) return {};
+        return Intersect(UILayout::CanvasToScreen(root, r), screen);
+    }
+
+    static bool Shows(const Text* t) { return !t->text().empty() && t->color.a > 0; }
+
+    // The first visible text below a control that belongs to no other control.
+    const Text* LabelOf(const GameObject* g, const Rect& clip, bool clipped, bool start) const {
+        if (!g->activeInHierarchy()) return nullptr;
+        if (!start && g->GetComponent<Selectable>()) return nullptr;
+        const RectTransform* rt = RectOf(g);
+        if (!rt) return nullptr;
+        if (const Text* t = EnabledOn<Text>(g); t && Shows(t)) {
+            const Rect r = OnScreen(rt->canvasRect(), clip, clipped);
+            if (r.width > 0 && r.height > 0) return t;
+        }
+        for (auto& k : g->children()) {
+            if (const Text* t = LabelOf(k.get(), clip, clipped, false)) return t;
+        }
+        return nullptr;
+    }
+
+    void Visit(const GameObject* g, Rect clip, bool clipped, bool start, bool inControl) {
+        if (!g->activeInHierarchy()) return;
+        if (!start) {
+            if (const Canvas* c = g->GetComponent<Canvas>()) {
+                if (!c->enabled() || c->overrideSorting) return;
+            }
+        }
+        const RectTransform* rt = RectOf(g);
+        if (!rt) return;
+        const Rect r = rt->canvasRect();
+        const Rect shown = OnScreen(r, clip, clipped);
+        const bool onScreen = shown.width > 0 && shown.height > 0;
+
+        bool control = false;
+        if (const Selectable* s = EnabledOn<Selectable>(g)) {
+            control = true;
+            if (onScreen) {
+                VisibleElement e;
+                e.object = const_cast<GameObject*>(g);
+                e.path = ObjectPath(g);
+                e.interactable = s->IsInteractable();
+                e.screenRect = shown;
+                if (const auto* f = dynamic_cast<const InputField*>(s)) {
+                    e.kind = UIElementKind::Input;
+                    e.hasText = true;
+                    e.text = f->displayedText();
+                    if (e.text.empty()) {
+                        if (const auto* p = dynamic_cast<const Text*>(f->placeholder.get()))
+                            e.text = p->text();
+                    }
+                } else {
+                    const auto* t = dynamic_cast<const Toggle*>(s);
+                    e.kind = t ? UIElementKind::Toggle : UIElementKind::Button;
+                    e.isOn = t && t->isOn();
+                    if (const Text* label = LabelOf(g, clip, clipped, true)) {
+                        e.hasText = true;
+                        e.text = label->text();
+                    }
+                }
+                out->push_back(std::move(e));
+            }
+        } else if (!inControl && onScreen) {
+            if (const Text* t = EnabledOn<Text>(g); t && Shows(t)) {
+                out->push_back({const_cast<GameObject*>(g), ObjectPath(g), UIElementKind::Text,
+                                true, t->text(), false, false, shown});
+            } else if (const Image* im = EnabledOn<Image>(g)) {
+                const Rect d = im->drawnRect();
+                if (im->color.a > 0 && d.width > 0 && d.height > 0)
+                    out->push_back({const_cast<GameObject*>(g),
+                                    ObjectPath(g),
+                                    UIElementKind::Image,
+                                    false,
+                                    {},
+                                    false,
+                                    false,
+                                    shown});
+            }
+        }
+        if (EnabledOn<RectMask2D>(g)) {
+            clip = clipped ? Intersect(clip, r) : r;
+            clipped = true;
+            if (clip.width <= 0 || clip.height <= 0) return;
+        }
+        for (auto& k : g->children())
+            Visit(k.get(), clip, clipped, false, inControl || control);
+    }
+};
+
+}  // namespace
+
+std::vector<VisibleElement> ListVisibleElements() {
+    std::vector<VisibleElement> out;
+    detail::UISystem* ui = detail::UISystem::Find();
+    if (!ui) return out;
+    ui->UpdateLayout();
+    std::vector<Canvas*> canvases;
+    ui->SortCanvases(canvases);
+    Lister l;
+    l.screen = {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    l.out = &out;
+    for (const Canvas* c : canvases) {
+        l.root = c->rootCanvas();
+        Rect clip;
+        bool clipped = false;
+        for (const GameObject* p = c->gameObject()->parentObject(); p; p = p->parentObject()) {
+            if (!EnabledOn<RectMask2D>(p)) continue;
+            const RectTransform* rt = RectOf(p);
+            if (!rt) continue;
+            clip = clipped ? Intersect(clip, rt->canvasRect()) : rt->canvasRect();
+            clipped = true;
+        }
+        l.Visit(c->gameObject(), clip, clipped, true, false);
+    }
+    return out;
+}
+
+}  // namespace engine
