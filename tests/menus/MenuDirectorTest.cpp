@@ -69,8 +69,8 @@ TEST_P(FirstMenu, FollowsTheStoredSettings) {
     ASSERT_NE(shown, nullptr);
     ASSERT_FALSE(Recorder(shown)->shows.empty());
     EXPECT_EQ(Recorder(shown)->shows.front(), c.instant);
-    // The last channel opens once.
-    EXPECT_FALSE(StoredSettings::HasKey(keys::LastChannelId));
+    // The last channel opens once; before the tutorial it waits.
+    EXPECT_EQ(StoredSettings::HasKey(keys::LastChannelId), c.lastChannel && !c.seenTutorial);
 }
 
 INSTANTIATE_TEST_SUITE_P(
