@@ -1,0 +1,372 @@
+#include "content/MenuCanvas.h"
+
+// Object paths a scenario clicks (the scene root is "MenuCanvas"):
+//   MenuCanvas/SafeArea/<MenuName>/...                        every menu, e.g. SettingsMenu
+//   MenuCanvas/SafeArea/<MenuName>/TopBar/BackButton          back, on the pages that slide in
+//   MenuCanvas/SafeArea/Components/ActiveComponents/Header/MenuButton      opens the side menu
+//   MenuCanvas/SafeArea/Components/ActiveComponents/PublicFooter/HomeButton (Search, Code,
+//       Scan, MyChannels)
+//   MenuCanvas/SafeArea/Components/ActiveComponents/WhiteLabelFooter/HomeButton (Activity,
+//       Scan, Help, Account)
+//   MenuCanvas/SafeArea/PublicSideMenu/Panel/SettingsButton (Home, MyChannels, Favorites,
+//       About, Help, Contact, Login, Close), .../Backdrop closes it
+//   MenuCanvas/SafeArea/WhiteLabelSideMenu/Panel/SettingsButton (Home, Activity, Account,
+//       Help, About, Close)
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "menus/ErrorMenu.h"
+#include "menus/MenuDirector.h"
+#include "menus/MenuLayout.h"
+#include "menus/MenuTransition.h"
+#include "menus/StaticMenu.h"
+#include "spine/AppManager.h"
+
+namespace velmora::content {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector2;
+namespace L = layout;
+
+constexpr float kHeaderHeight = 100;
+constexpr float kFooterHeight = 110;
+
+// What a menu shows of the shared components, and how it comes on screen.
+enum class Frame {
+    tab,   // header and footer; appears in place (switching tabs)
+    page,  // its own top bar with a back button; slides in from the right
+    full,  // nothing shared; appears
+    alert  // nothing shared; slides in from below
+};
+
+// A menu's own builder (it lays out and wires its screen under the parent and gives the menu
+// its transition); a menu without one is a static menu with its title.
+using Builder = Menu* (*)(GameObject& parent);
+
+template <class M, M& (*Build)(GameObject&)>
+Menu* Use(GameObject& parent) {
+    return &Build(parent);
+}
+
+struct MenuEntry {
+    engine::Ref<Menu> MenuDirector::*field;  // null: the error menu
+    const char* name;
+    const char* title;
+    Frame frame;
+    Builder build = nullptr;
+};
+
+// The menu scene's menus in the director's order, then those both scenes have.
+const std::vector<MenuEntry>& MenuSceneMenus() {
+    static const std::vector<MenuEntry> entries = {
+        {&MenuDirector::featuredChannelsMenu, "FeaturedChannelsMenu", "Featured", Frame::tab},
+        {&MenuDirector::codeMenu, "CodeMenu", "Enter a code", Frame::tab},
+        {&MenuDirector::channelPageMenu, "ChannelPageMenu", "Channel", Frame::page},
+        {&MenuDirector::tutorialMenu, "TutorialMenu", "Welcome", Frame::full},
+        {&MenuDirector::scanMenu, "ScanMenu", "Scan a code", Frame::tab},
+        {&MenuDirector::scanErrorMenu, "ScanErrorMenu", "Nothing found", Frame::page},
+        {&MenuDirector::updateAppMenu, "UpdateAppMenu", "Update required", Frame::alert},
+        {&MenuDirector::settingsMenu, "SettingsMenu", "Settings", Frame::page},
+        {&MenuDirector::developerMenu, "DeveloperMenu", "Developer", Frame::page},
+        {&MenuDirector::loginMenu, "LoginMenu", "Sign in", Frame::page},
+        {&MenuDirector::homeMenu, "HomeMenu", "Home", Frame::tab},
+        {&MenuDirector::myChannelsMenu, "MyChannelsMenu", "My channels", Frame::tab},
+        {&MenuDirector::favoritesMenu, "FavoritesMenu", "Favorites", Frame::tab},
+        {&MenuDirector::aboutMenu, "AboutMenu", "About", Frame::page},
+        {&MenuDirector::velmora360Menu, "Velmora360Menu", "Velmora 360", Frame::page},
+        {&MenuDirector::contactMenu, "ContactMenu", "Contact", Frame::page},
+        {&MenuDirector::helpMenu, "HelpMenu", "Help", Frame::page},
+        {&MenuDirector::searchMenu, "SearchMenu", "Search", Frame::tab},
+        {&MenuDirector::homeWhiteLabel, "HomeWhiteLabel", "Home", Frame::tab},
+        {&MenuDirector::channelPageWhiteLabel, "ChannelPageWhiteLabel", "Channel", Frame::page},
+        {&MenuDirector::activityMenu, "ActivityMenu", "Activity", Frame::tab},
+        {&MenuDirector::accountMenu, "AccountMenu", "Account", Frame::page},
+        {&MenuDirector::helpWhiteLabel, "HelpWhiteLabel", "Help", Frame::page},
+    };
+    return entries;
+}
+
+const std::vector<MenuEntry>& SharedMenus() {
+    static const std::vector<MenuEntry> entries = {
+        {&MenuDirector::viewMenu, "ViewMenu", "", Frame::full},
+        {&MenuDirector::loadingMenu, "LoadingMenu", "Loading", Frame::full},
+        {nullptr, "ErrorMenu", "Error", Frame::alert},
+        {&MenuDirector::watermarkMenu, "WatermarkMenu", "", Frame::full},
+    };
+    return entries;
+}
+
+struct Shared {
+    MenuComponent *header = nullptr, *publicFooter = nullptr, *whiteLabelFooter = nullptr;
+};
+
+std::shared_ptr<MenuTransition> TransitionFor(Frame frame) {
+    if (frame == Frame::page || frame == Frame::alert) {
+        auto slide = std::make_shared<SlideTransition>();
+        slide->originDirection = frame == Frame::page ? SlideTransition::Direction::right
+                                                      : SlideTransition::Direction::down;
+        return slide;
+    }
+    return std::make_shared<AppearTransition>();
+}
+
+std::vector<engine::Ref<MenuComponent>> ComponentsOf(Frame frame, const Shared& shared) {
+    if (frame == Frame::tab) return {shared.header, shared.publicFooter};
+    return {};
+}
+
+// The parts of a menu screen that come with its frame: the background, the title, the back
+// button of a page.
+void LayOutFrame(Menu* menu, const MenuEntry& e, const Shared& shared, MenuDirector* d) {
+    GameObject* g = menu->gameObject();
+    menu->transition = TransitionFor(e.frame);
+    menu->activeMenuComponents = ComponentsOf(e.frame, shared);
+    L::Panel("Background", g, L::kBackground);
+    switch (e.frame) {
+        case Frame::tab:
+            L::Label("Title", g, e.title, {0, kHeaderHeight + 50}, {560, 60}, 36, true);
+            break;
+        case Frame::page: {
+            GameObject* bar = L::TopBar("TopBar", g, kHeaderHeight);
+            bar->AddComponent<engine::Image>()->color = L::kBar;
+            L::Label("Title", bar, e.title, {0, kHeaderHeight / 2}, {400, 60}, 32, true,
+                     engine::TextAnchor::MiddleCenter, L::kLightInk);
+            L::Button(
+                "BackButton", bar, "Back", {-250, kHeaderHeight / 2}, {110, 64},
+                [d] { d->ReturnToPreviousMenu(); }, L::kBar);
+            break;
+        }
+        case Frame::full:
+        case Frame::alert:
+            if (*e.title) L::Label("Title", g, e.title, {0, 200}, {560, 80}, 40, true);
+            break;
+    }
+}
+
+Menu* AddMenu(GameObject* safeArea, const MenuEntry& e, const Shared& shared, MenuDirector* d) {
+    if (e.build) {
+        Menu* m = e.build(*safeArea);
+        m->activeMenuComponents = ComponentsOf(e.frame, shared);
+        if (!m->transition) m->transition = TransitionFor(e.frame);
+        m->gameObject()->SetActive(false);
+        return m;
+    }
+    GameObject* g = L::Stretched(e.name, safeArea);
+    Menu* m = nullptr;
+    if (e.field) {
+        auto* s = g->AddComponent<StaticMenu>();
+        s->title = e.title;
+        m = s;
+    } else {
+        m = g->AddComponent<ErrorMenu>();
+    }
+    LayOutFrame(m, e, shared, d);
+    g->SetActive(false);
+    return m;
+}
+
+void BuildMenus(GameObject* safeArea, const std::vector<MenuEntry>& entries, const Shared& shared,
+                MenuDirector* d) {
+    for (const MenuEntry& e : entries) {
+        Menu* m = AddMenu(safeArea, e, shared, d);
+        if (e.field) {
+            (d->*e.field) = m;
+        } else {
+            d->errorMenu = dynamic_cast<ErrorMenu*>(m);
+        }
+    }
+}
+
+// A layer above the menus (which bring themselves to the front of their own siblings).
+GameObject* Layer(const std::string& name, GameObject* parent, int order) {
+    GameObject* g = L::Stretched(name, parent);
+    auto* c = g->AddComponent<engine::Canvas>();
+    c->overrideSorting = true;
+    c->sortingOrder = order;
+    return g;
+}
+
+MenuComponent* Component(GameObject* object, MenuDirector* d) {
+    auto* mc = object->AddComponent<MenuComponent>();
+    d->menuComponents.emplace_back(mc);
+    return mc;
+}
+
+struct BarButton {
+    const char* name;
+    const char* text;
+    MenuDirector::Handler handler;
+};
+
+void FooterButtons(GameObject* footer, const std::vector<BarButton>& buttons, MenuDirector* d) {
+    const float slot = 640.0f / static_cast<float>(buttons.size());
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const float x = -320 + slot * (static_cast<float>(i) + 0.5f);
+        GameObject* b = L::FromBottom(buttons[i].name, footer, {x, kFooterHeight / 2},
+                                      {slot - 8, kFooterHeight - 20});
+        auto handler = buttons[i].handler;
+        L::ButtonOn(
+            b, buttons[i].text, [d, handler] { (d->*handler)(); }, L::kBar);
+    }
+}
+
+Shared BuildComponents(GameObject* safeArea, MenuDirector* d) {
+    GameObject* layer = Layer("Components", safeArea, 1);
+    GameObject* inactive = L::Stretched("InactiveComponents", layer);
+    GameObject* active = L::Stretched("ActiveComponents", layer);
+    d->inactiveMenuComponentsParent = inactive->transform();
+    d->activeMenuComponentsParent = active->transform();
+
+    Shared s;
+    GameObject* header = L::TopBar("Header", inactive, kHeaderHeight);
+    header->AddComponent<engine::Image>()->color = L::kBar;
+    L::Label("Logo", header, "Velmora", {0, kHeaderHeight / 2}, {300, 60}, 34, true,
+             engine::TextAnchor::MiddleCenter, L::kLightInk);
+    L::Button(
+        "MenuButton", header, "Menu", {-250, kHeaderHeight / 2}, {110, 64},
+        [d] { d->OnButton_EnableSideMenu(); }, L::kBar);
+    s.header = Component(header, d);
+
+    GameObject* pub = L::BottomBar("PublicFooter", inactive, kFooterHeight);
+    pub->AddComponent<engine::Image>()->color = L::kBar;
+    FooterButtons(pub,
+                  {{"HomeButton", "Home", &MenuDirector::OnButton_Home},
+                   {"SearchButton", "Search", &MenuDirector::OnButton_Search},
+                   {"CodeButton", "Code", &MenuDirector::OnButton_Code},
+                   {"ScanButton", "Scan", &MenuDirector::OnButton_Scan},
+                   {"MyChannelsButton", "Mine", &MenuDirector::OnButton_MyChannels}},
+                  d);
+    s.publicFooter = Component(pub, d);
+    d->publicFooter = s.publicFooter;
+
+    GameObject* wl = L::BottomBar("WhiteLabelFooter", inactive, kFooterHeight);
+    wl->AddComponent<engine::Image>()->color = L::kBar;
+    FooterButtons(wl,
+                  {{"HomeButton", "Home", &MenuDirector::OnButton_HomeWhiteLabel},
+                   {"ActivityButton", "Activity", &MenuDirector::OnButton_Activity},
+                   {"ScanButton", "Scan", &MenuDirector::OnButton_Scan},
+                   {"HelpButton", "Help", &MenuDirector::OnButton_HelpWhiteLabel},
+                   {"AccountButton", "Account", &MenuDirector::OnButton_Account}},
+                  d);
+    s.whiteLabelFooter = Component(wl, d);
+    d->whiteLabelFooter = s.whiteLabelFooter;
+
+    for (GameObject* g : {header, pub, wl})
+        g->SetActive(false);
+    return s;
+}
+
+GameObject* BuildSideMenu(const std::string& name, GameObject* safeArea,
+                          const std::vector<BarButton>& buttons, MenuDirector* d) {
+    GameObject* side = Layer(name, safeArea, 2);
+    // The dimmed rest of the screen closes the menu.
+    GameObject* backdrop = L::Stretched("Backdrop", side);
+    L::ButtonOn(backdrop, "", [d] { d->OnButton_DisableSideMenu(); }, {0, 0, 0, 0.45f});
+    GameObject* panel = engine::CreateUIObject("Panel", side->transform());
+    auto* r = engine::RectOf(panel);
+    r->SetAnchors({0, 0}, {0, 1});
+    r->SetPivot({0, 0.5f});
+    r->SetSizeDelta({460, 0});
+    panel->AddComponent<engine::Image>()->color = L::kBar;
+    float y = 80;
+    for (const BarButton& b : buttons) {
+        auto handler = b.handler;
+        GameObject* slot = L::FromTop(b.name, panel, {0, y}, {400, 80});
+        L::ButtonOn(
+            slot, b.text,
+            [d, handler] {
+                d->OnButton_DisableSideMenu();
+                if (handler) (d->*handler)();
+            },
+            L::kBar);
+        y += 96;
+    }
+    side->SetActive(false);
+    return side;
+}
+
+void BuildOverlays(GameObject* safeArea, MenuDirector* d) {
+    d->publicSideMenu =
+        BuildSideMenu("PublicSideMenu", safeArea,
+                      {{"HomeButton", "Home", &MenuDirector::OnButton_Home},
+                       {"MyChannelsButton", "My channels", &MenuDirector::OnButton_MyChannels},
+                       {"FavoritesButton", "Favorites", &MenuDirector::OnButton_Favorites},
+                       {"SettingsButton", "Settings", &MenuDirector::OnButton_SettingsMenu},
+                       {"AboutButton", "About", &MenuDirector::OnButton_About},
+                       {"HelpButton", "Help", &MenuDirector::OnButton_Help},
+                       {"ContactButton", "Contact", &MenuDirector::OnButton_Contact},
+                       {"LoginButton", "Sign in", &MenuDirector::OnButton_Login},
+                       {"CloseButton", "Close", nullptr}},
+                      d);
+    d->whiteLabelSideMenu =
+        BuildSideMenu("WhiteLabelSideMenu", safeArea,
+                      {{"HomeButton", "Home", &MenuDirector::OnButton_HomeWhiteLabel},
+                       {"ActivityButton", "Activity", &MenuDirector::OnButton_Activity},
+                       {"AccountButton", "Account", &MenuDirector::OnButton_Account},
+                       {"SettingsButton", "Settings", &MenuDirector::OnButton_SettingsMenu},
+                       {"HelpButton", "Help", &MenuDirector::OnButton_HelpWhiteLabel},
+                       {"AboutButton", "About", &MenuDirector::OnButton_About},
+                       {"CloseButton", "Close", nullptr}},
+                      d);
+
+    GameObject* status = Layer("Status", safeArea, 3);
+    GameObject* icon = L::FromTop("OfflineIcon", status, {270, 50}, {48, 48});
+    icon->AddComponent<engine::Image>()->color = {0.9f, 0.3f, 0.2f, 1};
+    icon->SetActive(false);
+    d->offlineIcon = icon;
+    GameObject* notice = L::FromBottom("OfflineNotice", status, {0, kFooterHeight + 40}, {600, 64});
+    notice->AddComponent<engine::Image>()->color = {0.9f, 0.3f, 0.2f, 1};
+    L::Label("Label", notice, "You are offline", {0, 32}, {580, 56}, 26, false,
+             engine::TextAnchor::MiddleCenter, L::kLightInk);
+    d->offlineNotice = notice;
+}
+
+void BuildPadding(GameObject* canvas, MenuDirector* d) {
+    auto* scaler = canvas->AddComponent<SafeAreaPaddingScaler>();
+    GameObject* top = L::TopBar("TopPadding", canvas, 0);
+    GameObject* bottom = L::BottomBar("BottomPadding", canvas, 0);
+    for (GameObject* g : {top, bottom}) {
+        auto* image = g->AddComponent<engine::Image>();
+        image->color = L::kBar;
+        image->raycastTarget = false;
+    }
+    scaler->topPaddingRT = engine::RectOf(top);
+    scaler->bottomPaddingRT = engine::RectOf(bottom);
+    scaler->uiCanvas = canvas->GetComponent<engine::Canvas>();
+    d->safeAreaPaddingScaler = scaler;
+}
+
+}  // namespace
+
+MenuDirector* BuildMenuCanvas(bool viewScene) {
+    GameObject* canvas = engine::CreateUIObject("MenuCanvas");
+    canvas->AddComponent<engine::Canvas>();
+    auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
+    scaler->referenceResolution = {640, 1136};
+    scaler->matchWidthOrHeight = 0;  // the width is kept; taller phones show more
+    auto* d = canvas->AddComponent<MenuDirector>();
+    d->isViewScene = viewScene;
+
+    GameObject* safeArea = L::Stretched("SafeArea", canvas);
+    d->uiParent = engine::RectOf(safeArea);
+    Shared shared;
+    if (!viewScene) {
+        shared = BuildComponents(safeArea, d);
+        // The menus go below the component layer in the hierarchy; it draws above them anyway.
+        BuildMenus(safeArea, MenuSceneMenus(), shared, d);
+    }
+    BuildMenus(safeArea, SharedMenus(), shared, d);
+    if (!viewScene) BuildOverlays(safeArea, d);
+    BuildPadding(canvas, d);
+    return d;
+}
+
+}  // namespace velmora::content
