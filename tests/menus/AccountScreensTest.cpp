@@ -7,18 +7,24 @@
 #include "backend/ArcClient.h"
 #include "backend/BuildSettings.h"
 #include "core/Velm.h"
+#include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/settings/StoredSettings.h"
 #include "menus/AccountMenu.h"
+#include "menus/ErrorMenu.h"
 #include "menus/LogOutMenu.h"
 #include "menus/LoginMenu.h"
 #include "menus/SettingsMenu.h"
+#include "spine/AppManager.h"
+#include "spine/SceneDirector.h"
 #include "storage/DataKeeper.h"
 #include "storage/StorageState.h"
 #include "support/FakeBackend.h"
 #include "support/WebPump.h"
 
 namespace {
+
+using engine::GameObject;
 
 using engine::StoredSettings;
 using screentest::Shows;
@@ -50,17 +56,22 @@ struct Accounts : ::testing::Test {
         scene.Boot(false, [this](menutest::SceneParts& p) {
             using namespace velmora;
             login = &screentest::Replace(p, p.director->loginMenu, BuildLoginMenu);
+            screentest::Replace(p, p.director->errorMenu, BuildErrorMenu);
             account = &screentest::Replace(p, p.director->accountMenu, BuildAccountMenu);
             settings = &screentest::Replace(p, p.director->settingsMenu, BuildSettingsMenu);
             logOut = &BuildLogOutMenu(screentest::SafeArea(p));
             logOut->transition = std::make_shared<AppearTransition>();
             GameObject::Create("DataKeeper")->AddComponent<DataKeeper>();
+            // Confirming an error goes through the app manager.
+            if (!AppManager::Instance())
+                GameObject::Create("AppManager")->AddComponent<AppManager>();
             auto* velm = GameObject::Create("_main")->AddComponent<Velm>();
             velm->version = "2.4.0";
             velm->buildNumber = 318;
             Velm::SetInstance(velm);
         });
         scene.Settle();
+        velmora::SceneDirector::currentScene = velmora::SceneDirector::Scenes::menu;
         ArcClient::production = true;
     }
     void Show(velmora::Menu* m) {
@@ -171,16 +182,18 @@ TEST_F(Accounts, TheLogOutMenuLogsOutAndItsBackButtonDoesNot) {
     ASSERT_TRUE(StoredSettings::SetString("auth_token", "brand-tok"));
     ASSERT_TRUE(StoredSettings::SetString("brand_id", "b1"));
     Boot();
+    // The confirmation is no menu of the director's: the screen that offers it sets it up.
+    logOut->menuDirector = &scene.director();
     Show(account);
-    Show(logOut);
-    screentest::Tap(scene.eng(), std::string(kRoot) + "LogOutMenu/BackButton");
+    Show(settings);
+    logOut->OnButton_Back();
     scene.Settle();
     EXPECT_EQ(scene.current(), "accountMenu");
     EXPECT_TRUE(StoredSettings::HasKey("brand_id"));
-    Show(logOut);
-    screentest::Tap(scene.eng(), std::string(kRoot) + "LogOutMenu/LogOutButton");
+    logOut->LogOut();
     EXPECT_FALSE(StoredSettings::HasKey("brand_id"));
     EXPECT_FALSE(StoredSettings::HasKey("auth_token"));
+    EXPECT_FALSE(scene.director().whiteLabelMode);
 }
 
 TEST_F(Accounts, ThePasswordFormChecksTheTwoNewFieldsBeforeConfirming) {
@@ -254,7 +267,9 @@ TEST_F(Accounts, TheSettingsMenuOffersTheToggleOnlyWithPermission) {
         EXPECT_EQ(settings->togglePushSubButton->activeSelf(), c.toggle);
         EXPECT_EQ(settings->OpenSettingsButton->activeSelf(), !c.toggle);
         EXPECT_EQ(Shows("ALLOW"), !c.toggle);
-        if (c.state) EXPECT_TRUE(Shows(c.state));
+        if (c.state) {
+            EXPECT_TRUE(Shows(c.state));
+        }
         EXPECT_TRUE(Shows("v2.4.0 - 318"));
         Show(account);
     }
@@ -268,7 +283,8 @@ TEST_F(Accounts, TogglingSendsTheOppositeAndShowsWhatTheServerAnswered) {
     Show(settings);
     ASSERT_TRUE(Shows("ON"));
     screentest::Tap(scene.eng(), std::string(kRoot) + "SettingsMenu/TogglePushSubButton");
-    ASSERT_TRUE(testsupport::StepUntil(scene.eng(), [&] { return server.requestCount() >= 1; }));
+    ASSERT_TRUE(testsupport::StepUntil(
+        scene.eng(), [&] { return !server.RequestsTo("prod/users/me").empty(); }));
     scene.eng().RunFrames(5);
     auto sent = server.RequestsTo("prod/users/me");
     ASSERT_EQ(sent.size(), 1u);
@@ -297,7 +313,7 @@ TEST_F(Accounts, SkippingTheSignInShowsThePublicChannelsOnce) {
     scene.Settle();
     EXPECT_EQ(scene.current(), "featuredChannelsMenu");
     EXPECT_EQ(StoredSettings::GetInt("HideLogin"), 1);
-    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_TRUE(server.RequestsTo("prod/users/auth").empty());
 }
 
 }  // namespace

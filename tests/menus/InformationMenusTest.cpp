@@ -15,6 +15,8 @@
 
 namespace {
 
+using engine::GameObject;
+
 using screentest::Shows;
 using velmora::BackendBuildSettings;
 using velmora::MenuDirector;

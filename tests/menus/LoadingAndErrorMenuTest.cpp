@@ -10,6 +10,8 @@
 
 namespace {
 
+using engine::GameObject;
+
 using screentest::Shows;
 using velmora::ErrorMenu;
 using velmora::LoadingMenu;

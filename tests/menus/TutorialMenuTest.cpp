@@ -6,6 +6,8 @@
 
 namespace {
 
+using engine::GameObject;
+
 using engine::StoredSettings;
 using screentest::Shows;
 using velmora::TutorialMenu;
