@@ -172,7 +172,7 @@ void LayOutFrame(Menu* menu, const MenuEntry& e, const Shared& shared) {
     }
 }
 
-Menu* AddMenu(GameObject* safeArea, const MenuEntry& e, const Shared& shared, MenuDirector* d) {
+Menu* AddMenu(GameObject* safeArea, const MenuEntry& e, const Shared& shared) {
     if (e.build) {
         Menu* m = e.build(*safeArea);
         m->activeMenuComponents = ComponentsOf(e.frame, shared);
@@ -197,7 +197,7 @@ Menu* AddMenu(GameObject* safeArea, const MenuEntry& e, const Shared& shared, Me
 void BuildMenus(GameObject* safeArea, const std::vector<MenuEntry>& entries, const Shared& shared,
                 MenuDirector* d) {
     for (const MenuEntry& e : entries) {
-        Menu* m = AddMenu(safeArea, e, shared, d);
+        Menu* m = AddMenu(safeArea, e, shared);
         if (e.field) {
             (d->*e.field) = m;
         } else {
