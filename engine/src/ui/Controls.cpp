@@ -38,7 +38,6 @@ void Button::OnPointerClick(const PointerEventData&) {
 
 bool Button::Press() {
     if (!IsInteractable()) return false;
-    if (detail::UISystem* ui = detail::UISystem::Find()) ++ui->stats.clicks;
     onClick.Invoke();
     return true;
 }
@@ -56,7 +55,6 @@ void Toggle::SetIsOnWithoutNotify(bool on) {
 }
 void Toggle::OnPointerClick(const PointerEventData&) {
     if (!IsInteractable()) return;
-    if (detail::UISystem* ui = detail::UISystem::Find()) ++ui->stats.clicks;
     SetIsOn(!isOn_);
 }
 void Toggle::OnEnable() {

@@ -377,7 +377,10 @@ void UISystem::RoutePointers() {
                     p->pressed = nullptr;
                     s->OnPointerUp(e);
                     Selectable* under = hit ? ControlOf(hit) : nullptr;
-                    if (under == s && s->IsInteractable()) s->OnPointerClick(e);
+                    if (under == s && s->IsInteractable()) {
+                        ++stats.clicks;
+                        s->OnPointerClick(e);
+                    }
                 }
                 if (ScrollRect* scroll = p->dragTarget.get(); scroll && p->dragging)
                     scroll->OnEndDrag(e);
