@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 
@@ -369,7 +370,11 @@ UILayout::Sizes UILayout::GetSizes(const RectTransform* rt, int axis, float widt
         }
     }
     if (!found) {
-        if (const Graphic* gr = Enabled<Graphic>(g)) {
+        const Graphic* gr = Enabled<Graphic>(g);
+        // An image without a sprite is a plain rectangle: its own size is what it wants.
+        if (const auto* im = dynamic_cast<const Image*>(gr); im && !im->activeSprite())
+            gr = nullptr;
+        if (gr) {
             const Vector2 p = gr->preferredSize(axis == 1 ? widthHint : -1);
             s = {0, p[axis], 0};
             found = true;

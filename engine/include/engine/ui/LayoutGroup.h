@@ -6,7 +6,8 @@
 //
 // Each child has a minimum, preferred and flexible size per axis: from its LayoutElement where
 // set, else from a layout group on it (what its children need), else from its graphic (a text's
-// or sprite's preferred size, flexible 0), else its own sizeDelta. Vertical and horizontal
+// or sprite's preferred size, flexible 0; an image without a sprite has none), else its own
+// sizeDelta. Vertical and horizontal
 // groups along their axis: with childControl set, every child gets its preferred size and the
 // space left over (or missing, down to the minimums) is shared by flexible size; with
 // childForceExpand, every child counts as flexible 1. Without childControl a child keeps its
