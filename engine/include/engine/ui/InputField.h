@@ -19,11 +19,6 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Selectable.h"
 
-namespace engine::serialize {
-template <class T>
-class FieldList;
-}
-
 namespace engine {
 
 class Graphic;
@@ -81,8 +76,6 @@ class InputField : public Selectable {
 
     // The event system's per-frame call while the field is being edited.
     void ProcessKeyboard();
-
-    static void Fields(serialize::FieldList<InputField>& f);
 
   private:
     void EndEdit(bool submitted);

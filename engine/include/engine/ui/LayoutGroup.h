@@ -21,11 +21,6 @@
 #include "engine/math/Vector2.h"
 #include "engine/ui/Text.h"
 
-namespace engine::serialize {
-template <class T>
-class FieldList;
-}
-
 namespace engine {
 
 struct RectOffset {
@@ -66,13 +61,11 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
   public:
     [[nodiscard]] bool vertical() const override { return true; }
-    static void Fields(serialize::FieldList<VerticalLayoutGroup>& f);
 };
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
   public:
     [[nodiscard]] bool vertical() const override { return false; }
-    static void Fields(serialize::FieldList<HorizontalLayoutGroup>& f);
 };
 
 // Cells of cellSize, filled row by row (or column by column) from the start corner; the
@@ -95,8 +88,6 @@ class GridLayoutGroup : public LayoutGroup {
     Axis startAxis = Axis::Horizontal;
     Constraint constraint = Constraint::Flexible;
     int constraintCount = 2;  // at least 1
-
-    static void Fields(serialize::FieldList<GridLayoutGroup>& f);
 };
 
 // Overrides a child's sizes for its layout group (-1: not set), or takes it out of the group.
@@ -109,8 +100,6 @@ class LayoutElement : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
-
-    static void Fields(serialize::FieldList<LayoutElement>& f);
 };
 
 }  // namespace engine

@@ -32,11 +32,6 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
-namespace engine::serialize {
-template <class T>
-class FieldList;
-}
-
 namespace engine {
 
 class Canvas;
@@ -112,8 +107,6 @@ class RectTransform final : public Component {
     void OnDisable() override;
     void OnTransformParentChanged() override;
     void OnTransformChildrenChanged() override;
-
-    static void Fields(serialize::FieldList<RectTransform>& f);
 
   private:
     friend class detail::UILayout;
