@@ -7,12 +7,9 @@
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "engine/core/ScreenKeyboard.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Selectable.h"
+#include "engine/ui/PressPoint.h"
 #include "engine/ui/VisibleElements.h"
 
 namespace velmora::cli {
@@ -25,62 +22,8 @@ bool Coordinate(const Json& v) {
     return v.is_number() && std::isfinite(v.get<double>()) && std::abs(v.get<double>()) <= 1e6;
 }
 
-// The object at a path "Root/Child/...", hidden ones included; null when there is none.
-engine::GameObject* FindByPath(const std::string& path) {
-    const auto slash = path.find('/');
-    engine::GameObject* root = engine::GameObject::Find(path.substr(0, slash));
-    if (!root || root->parentObject()) {
-        // Find also matches a name anywhere; a click path starts at a root object.
-        root = nullptr;
-        for (engine::GameObject* r : engine::detail::AllActiveRootObjects()) {
-            if (r->name == path.substr(0, slash)) {
-                root = r;
-                break;
-            }
-        }
-    }
-    if (!root) return nullptr;
-    if (slash == std::string::npos) return root;
-    engine::Transform* t = root->transform()->Find(path.substr(slash + 1));
-    return t ? t->gameObject() : nullptr;
-}
-
 std::string Quoted(const std::string& s) {
     return "\"" + s + "\"";
-}
-
-// Why the pointer cannot reach the control on `object`, or empty; `centre` is where to press.
-std::string Unreachable(engine::GameObject* object, const std::string& path,
-                        engine::Selectable*& control, engine::Vector2& centre) {
-    if (!object) return "there is no object " + Quoted(path);
-    if (!object->activeInHierarchy()) return Quoted(path) + " is hidden";
-    engine::RectTransform* rt = engine::RectOf(object);
-    engine::Canvas* canvas = rt ? rt->canvas() : nullptr;
-    if (!rt || !canvas) return Quoted(path) + " is not a UI element on a canvas";
-    for (engine::GameObject* o = object; o; o = o->parentObject()) {
-        if (auto* c = o->GetComponent<engine::Canvas>(); c && !c->enabled())
-            return Quoted(path) + " is hidden (its canvas is disabled)";
-    }
-    control = nullptr;
-    for (engine::GameObject* o = object; o && !control; o = o->parentObject())
-        control = o->GetComponent<engine::Selectable>();
-    if (!control) return Quoted(path) + " is not a button, toggle or input field";
-    const engine::Rect r = rt->screenRect();
-    centre = {r.x + r.width / 2, r.y + r.height / 2};
-    const float w = static_cast<float>(engine::Screen::width());
-    const float h = static_cast<float>(engine::Screen::height());
-    if (!(r.width > 0 && r.height > 0) || centre.x < 0 || centre.y < 0 || centre.x > w ||
-        centre.y > h)
-        return Quoted(path) + " is hidden (its centre is not on the screen)";
-    if (!control->IsInteractable()) return Quoted(path) + " is not interactable";
-    engine::Graphic* top = engine::EventSystem::RaycastTopmost(centre);
-    engine::Selectable* reached = engine::EventSystem::ControlAt(centre);
-    if (reached != control) {
-        if (!top)
-            return Quoted(path) + " takes no press at its centre (nothing there takes the pointer)";
-        return Quoted(path) + " is covered by " + Quoted(engine::ObjectPath(top->gameObject()));
-    }
-    return {};
 }
 
 void PressAndRelease(engine::Vector2 p, const std::function<void()>& stepFrame) {
@@ -98,10 +41,9 @@ std::string Pixels(engine::Vector2 p) {
 
 ScenarioOutcome Click(const std::string& where, const std::string& path,
                       const std::function<void()>& stepFrame) {
-    engine::Selectable* control = nullptr;
-    engine::Vector2 centre;
-    const std::string why = Unreachable(FindByPath(path), path, control, centre);
-    if (!why.empty()) return {2, where + ": cannot click: " + why};
+    const auto at = engine::PressPointOf(engine::FindObjectByPath(path), path);
+    if (!at) return {2, where + ": cannot click: " + at.error()};
+    const engine::Vector2 centre = *at;
     const auto before = engine::EventSystem::stats().clicks;
     PressAndRelease(centre, stepFrame);
     if (engine::EventSystem::stats().clicks == before)
@@ -124,17 +66,15 @@ ScenarioOutcome Tap(const std::string& where, const Json& at,
 ScenarioOutcome Type(const std::string& where, const Json& v,
                      const std::function<void()>& stepFrame) {
     const std::string path = v["field"].get<std::string>();
-    engine::GameObject* object = FindByPath(path);
+    engine::GameObject* object = engine::FindObjectByPath(path);
     auto* field = object ? object->GetComponent<engine::InputField>() : nullptr;
     if (object && !field)
         return {2, where + ": cannot type: " + Quoted(path) + " is not an input field"};
-    engine::Selectable* control = nullptr;
-    engine::Vector2 centre;
     // A field is typed into as a user does: pressed first, unless it is being edited already.
     if (!field || !field->isFocused()) {
-        const std::string why = Unreachable(object, path, control, centre);
-        if (!why.empty()) return {2, where + ": cannot type: " + why};
-        PressAndRelease(centre, stepFrame);
+        const auto at = engine::PressPointOf(object, path);
+        if (!at) return {2, where + ": cannot type: " + at.error()};
+        PressAndRelease(*at, stepFrame);
     }
     auto* kb = dynamic_cast<engine::SimulatedScreenKeyboard*>(&engine::ScreenKeyboard::Current());
     if (!kb) return {2, where + ": cannot type: the on-screen keyboard is not the simulated one"};
