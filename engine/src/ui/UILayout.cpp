@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "UIRoles.h"
 #include "UISystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
@@ -23,10 +24,7 @@ namespace {
 
 template <class T>
 T* Enabled(const GameObject* g) {
-    for (auto& c : g->components()) {
-        if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled()) return t;
-    }
-    return nullptr;
+    return UIComponentOn<T>(g, true);
 }
 
 float Finite(float v, float fallback = 0) {
@@ -372,7 +370,7 @@ UILayout::Sizes UILayout::GetSizes(const RectTransform* rt, int axis, float widt
     if (!found) {
         const Graphic* gr = Enabled<Graphic>(g);
         // An image without a sprite is a plain rectangle: its own size is what it wants.
-        if (const auto* im = dynamic_cast<const Image*>(gr); im && !im->activeSprite())
+        if (gr && (RolesOf(gr) & kRoleImage) && !static_cast<const Image*>(gr)->activeSprite())
             gr = nullptr;
         if (gr) {
             const Vector2 p = gr->preferredSize(axis == 1 ? widthHint : -1);
