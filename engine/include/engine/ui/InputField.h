@@ -17,6 +17,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ScreenKeyboard.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {
@@ -80,10 +81,13 @@ class InputField : public Selectable {
   private:
     void EndEdit(bool submitted);
     void ShowText();
+    void SyncKeyboard();
     std::string Filter(std::string text) const;
     std::string text_;
     std::string textAtEditStart_;
     std::string keyboardSeen_;  // the keyboard's text last copied into the field
+    KeyboardRequest lastRequest_;
+    bool applyingKeyboard_ = false;
     bool focused_ = false;
 };
 
