@@ -170,8 +170,8 @@ int main(int argc, char** argv) {
         if (empty > 0 && tap > 0) {
             std::printf(
                 "menu scene frame with a tap routed to a button: %.1f us, %.1fx an "
-                "empty frame (goal < 0.83 ms)\n",
-                tap / 1e6, tap / empty);
+                "empty frame (goal < 830 us)\n",
+                tap / 1e3, tap / empty);
         }
         std::printf(
             "allocations per frame: %.2f empty engine, %.2f menu scene idle, %.2f while a "
