@@ -172,9 +172,35 @@ void LayOutFrame(Menu* menu, const MenuEntry& e, const Shared& shared) {
     }
 }
 
+// The handlers of the built menus a scenario may invoke by name.
+void NameOperations(Menu& m) {
+#define VELMORA_OPERATION(Type, handler) \
+    if (dynamic_cast<Type*>(&m)) m.AddOperation<Type>(#handler, &Type::handler)
+    VELMORA_OPERATION(TutorialMenu, OnButton_ContinueTutorial);
+    VELMORA_OPERATION(ErrorMenu, OnButton_Confirm);
+    VELMORA_OPERATION(LoadingMenu, OnButton_Cancel);
+    VELMORA_OPERATION(ViewMenu, OnButton_Back);
+    VELMORA_OPERATION(ViewMenu, OnButton_Share);
+    VELMORA_OPERATION(SettingsMenu, OnButton_TogglePushSub);
+    VELMORA_OPERATION(SettingsMenu, OnButton_OpenSettings);
+    VELMORA_OPERATION(SettingsMenu, OnButton_ClearCache);
+    VELMORA_OPERATION(SettingsMenu, OnButton_Dev);
+    VELMORA_OPERATION(SettingsMenu, OnButton_LogIn);
+    VELMORA_OPERATION(LoginMenu, OnButton_ResetPassword);
+    VELMORA_OPERATION(AboutMenu, OnButton_LearnMore);
+    VELMORA_OPERATION(Velmora360Menu, OnButton_LearnMore);
+    VELMORA_OPERATION(ContactMenu, OnButton_ContactUs);
+    VELMORA_OPERATION(HelpMenu, OnButton_ContactUs);
+    VELMORA_OPERATION(HelpWhiteLabelMenu, OnButton_ContactUs);
+    VELMORA_OPERATION(AccountMenu, OnButton_ResetPassword);
+    VELMORA_OPERATION(AccountMenu, OnButton_LogOut);
+#undef VELMORA_OPERATION
+}
+
 Menu* AddMenu(GameObject* safeArea, const MenuEntry& e, const Shared& shared) {
     if (e.build) {
         Menu* m = e.build(*safeArea);
+        NameOperations(*m);
         m->activeMenuComponents = ComponentsOf(e.frame, shared);
         if (!m->transition) m->transition = TransitionFor(e.frame);
         m->gameObject()->SetActive(false);

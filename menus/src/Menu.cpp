@@ -12,6 +12,16 @@ bool Menu::Lists(const MenuComponent* component) const {
                        [component](const auto& c) { return c.get() == component; });
 }
 
+bool Menu::ReceiveMessage(std::string_view message, const std::any& /*arg*/) {
+    for (auto& [name, operation] : operations) {
+        if (name == message) {
+            operation(*this);
+            return true;
+        }
+    }
+    return false;
+}
+
 void Menu::RemapReferences(const engine::ReferenceMap& map) {
     for (auto& c : activeMenuComponents)
         engine::RemapRef(c, map);

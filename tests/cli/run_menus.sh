@@ -66,3 +66,23 @@ for e in ui:
     assert e["path"] and e["kind"] in ("text", "button", "input", "image", "toggle"), e
 PY
 done
+
+# The same walk by name, as a scenario may also drive it: the tutorial's handler and the
+# director's.
+cat > "$dir/invoke.json" <<'JSON'
+{"steps":[{"waitFor":{"menu":"tutorialMenu"},"timeout":20},
+ {"invoke":"tutorialMenu.OnButton_ContinueTutorial"},{"invoke":"tutorialMenu.OnButton_ContinueTutorial"},
+ {"invoke":"tutorialMenu.OnButton_ContinueTutorial"},{"waitFor":{"menu":"featuredChannelsMenu"},"timeout":20},
+ {"invoke":"director.OnButton_SettingsMenu"},{"waitFor":{"menu":"settingsMenu"},"timeout":20}]}
+JSON
+rm -rf "$dir/d"
+"$velmora" run --fast --frames 1 --data-root "$dir/d" --script "$dir/invoke.json" \
+  --state "$dir/s.json" 2>/dev/null
+python3 -c 'import json,sys; s=json.load(open(sys.argv[1])); assert s["menu"] == "settingsMenu", s["menu"]' "$dir/s.json"
+set +e
+echo '{"steps":[{"waitFor":{"menu":"tutorialMenu"},"timeout":20},{"invoke":"tutorialMenu.OnButton_Nothing"}]}' > "$dir/bad.json"
+"$velmora" run --fast --frames 1 --data-root "$dir/d2" --script "$dir/bad.json" 2>"$dir/err.txt"
+status=$?
+set -e
+[ "$status" -eq 2 ] || { echo "unknown operation gave $status"; exit 1; }
+grep -q 'has no operation "OnButton_Nothing"' "$dir/err.txt"

@@ -657,3 +657,29 @@ TEST(MenuData, DateTimeTextRoundTrips) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- operations by name
+
+class CountingMenu : public velmora::Menu {
+  public:
+    CountingMenu() = default;
+    CountingMenu(const CountingMenu&) = default;
+    int presses = 0;
+    void OnButton_Press() { ++presses; }
+};
+
+TEST(MenuOperations, RunByNameOnTheMenuTheyAreSentTo) {
+    engine::Engine eng;
+    auto tmpl = GameObject::CreateTemplate("Menu");
+    auto* original = tmpl->AddComponent<CountingMenu>();
+    original->AddOperation("OnButton_Press", &CountingMenu::OnButton_Press);
+    GameObject* copy = engine::Instantiate(*tmpl);
+    ASSERT_TRUE(copy->SendMessage("OnButton_Press"));
+    EXPECT_EQ(copy->GetComponent<CountingMenu>()->presses, 1);
+    EXPECT_EQ(original->presses, 0);  // the copy's own operation, not the template's
+    EXPECT_FALSE(copy->SendMessage("OnButton_Other"));
+}
+
+}  // namespace

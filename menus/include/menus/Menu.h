@@ -5,7 +5,11 @@
 // A menu lists the shared components it shows; the director moves them in and out when the
 // menu changes. Its transition is a configuration the director copies for every menu, so two
 // menus never share the state of one slide.
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -36,6 +40,19 @@ class Menu : public engine::Component {
 
     [[nodiscard]] bool Lists(const MenuComponent* component) const;
 
+    // Operations a message runs by name (a scenario's {"invoke": "tutorialMenu.OnButton_..."});
+    // the scene names a menu's handlers. An operation gets the menu it runs on, so a copy of
+    // the menu runs it on the copy.
+    using Operation = std::function<void(Menu&)>;
+    std::vector<std::pair<std::string, Operation>> operations;
+    template <class M>
+    void AddOperation(std::string name, void (M::*handler)()) {
+        operations.emplace_back(std::move(name), [handler](Menu& m) {
+            if (auto* typed = dynamic_cast<M*>(&m)) (typed->*handler)();
+        });
+    }
+
+    bool ReceiveMessage(std::string_view message, const std::any& arg) override;
     void RemapReferences(const engine::ReferenceMap& map) override;
 };
 
