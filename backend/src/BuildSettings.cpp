@@ -83,6 +83,36 @@ void CheckCaFile(std::string& caFile) {
     caFile.clear();
 }
 
+// A page the menus open: an http(s) URL without white space or control characters, taken as it
+// is (no final "/" added).
+engine::Result<void> CheckPage(const std::string& url, const char* what) {
+    std::size_t scheme = url.rfind("https://", 0) == 0 ? 8 : url.rfind("http://", 0) == 0 ? 7 : 0;
+    bool clean = true;
+    for (unsigned char c : url)
+        clean = clean && c > 0x20 && c != 0x7f;
+    if (scheme == 0 || !clean || url.size() == scheme)
+        return engine::Fail(std::string(what) + " must be an http:// or https:// URL: \"" +
+                            engine::EscapeForDisplay(url) + "\"");
+    return engine::Ok();
+}
+
+// The support address goes into a "mailto:" link: one plain address, nothing that could add
+// recipients, headers or a body to the link.
+engine::Result<void> CheckEmail(const std::string& address) {
+    auto at = address.find('@');
+    bool ok = at != std::string::npos && at > 0 && at + 1 < address.size() &&
+              address.find('@', at + 1) == std::string::npos;
+    for (unsigned char c : address) {
+        bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '.' || c == '-' || c == '_' || c == '+' || c == '@';
+        ok = ok && allowed;
+    }
+    if (!ok)
+        return engine::Fail("The support address must be one plain e-mail address: \"" +
+                            engine::EscapeForDisplay(address) + "\"");
+    return engine::Ok();
+}
+
 }  // namespace
 
 BackendBuildSettings& BackendBuildSettings::Current() {
@@ -106,7 +136,8 @@ engine::Result<void> ConfigureBackend(const BackendFlags& flags,
             if (!config.is_object()) return Fail(path + " is not a JSON object");
         }
         // A value of another kind would otherwise read as empty and be refused (or used) as that.
-        for (const char* key : {"api", "devApi", "caFile"}) {
+        for (const char* key : {"api", "devApi", "caFile", "supportEmail", "webSite",
+                                "earlyAccessPage", "storePage", "passwordResetPage"}) {
             if (const Json* v = json::Find(config, key); v && !v->is_string())
                 return Fail(path + ": \"" + key + "\" must be a text, not " +
                             std::string(v->type_name()));
@@ -125,6 +156,28 @@ engine::Result<void> ConfigureBackend(const BackendFlags& flags,
         if (auto checked = CheckBaseUrl(next.developmentApi, "The development API base URL");
             !checked)
             return checked;
+    }
+    struct Page {
+        std::string* value;
+        const char* envName;
+        const char* configKey;
+        const char* what;
+    };
+    for (const Page& page :
+         {Page{&next.webSite, "VELMORA_WEB_SITE", "webSite", "The web site address"},
+          Page{&next.earlyAccessPage, "VELMORA_EARLY_ACCESS_PAGE", "earlyAccessPage",
+               "The early-access page address"},
+          Page{&next.storePage, "VELMORA_STORE_PAGE", "storePage", "The store page address"},
+          Page{&next.passwordResetPage, "VELMORA_PASSWORD_RESET_PAGE", "passwordResetPage",
+               "The password-reset page address"}}) {
+        if (auto v = sources.Pick("", page.envName, page.configKey)) {
+            if (auto checked = CheckPage(*v, page.what); !checked) return checked;
+            *page.value = *v;
+        }
+    }
+    if (auto v = sources.Pick("", "VELMORA_SUPPORT_EMAIL", "supportEmail")) {
+        if (auto checked = CheckEmail(*v); !checked) return checked;
+        next.supportEmail = *v;
     }
     engine::WebRequestSettings web = engine::WebRequests::settings();
     std::optional<std::string> caFile = sources.Pick("", "VELMORA_CA_FILE", "caFile");

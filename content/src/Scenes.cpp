@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/MenuCanvas.h"
 #include "core/Staging.h"
 #include "core/Velm.h"
 #include "engine/core/Engine.h"
@@ -26,58 +27,16 @@ const GameObject& AppManagerTemplate() {
     return *tmpl;
 }
 
-template <class M = Menu>
-M* AddMenu(GameObject* canvas, const char* name) {
-    GameObject* g = GameObject::Create(name, canvas->transform());
-    M* m = g->AddComponent<M>();
-    g->SetActive(false);
-    return m;
-}
-
-MenuDirector* BuildCanvas(bool viewScene) {
-    GameObject* canvas = GameObject::Create("Canvas");
-    auto* d = canvas->AddComponent<MenuDirector>();
-    d->isViewScene = viewScene;
-    if (!viewScene) {
-        d->featuredChannelsMenu = AddMenu(canvas, "FeaturedChannelsMenu");
-        d->codeMenu = AddMenu(canvas, "CodeMenu");
-        d->channelPageMenu = AddMenu(canvas, "ChannelPageMenu");
-        d->tutorialMenu = AddMenu(canvas, "TutorialMenu");
-        d->scanMenu = AddMenu(canvas, "ScanMenu");
-        d->scanErrorMenu = AddMenu(canvas, "ScanErrorMenu");
-        d->updateAppMenu = AddMenu(canvas, "UpdateAppMenu");
-        d->settingsMenu = AddMenu(canvas, "SettingsMenu");
-        d->developerMenu = AddMenu(canvas, "DeveloperMenu");
-        d->loginMenu = AddMenu(canvas, "LoginMenu");
-        d->homeMenu = AddMenu(canvas, "HomeMenu");
-        d->myChannelsMenu = AddMenu(canvas, "MyChannelsMenu");
-        d->favoritesMenu = AddMenu(canvas, "FavoritesMenu");
-        d->aboutMenu = AddMenu(canvas, "AboutMenu");
-        d->velmora360Menu = AddMenu(canvas, "Velmora360Menu");
-        d->contactMenu = AddMenu(canvas, "ContactMenu");
-        d->helpMenu = AddMenu(canvas, "HelpMenu");
-        d->searchMenu = AddMenu(canvas, "SearchMenu");
-        d->homeWhiteLabel = AddMenu(canvas, "HomeWhiteLabel");
-        d->channelPageWhiteLabel = AddMenu(canvas, "ChannelPageWhiteLabel");
-        d->activityMenu = AddMenu(canvas, "ActivityMenu");
-        d->accountMenu = AddMenu(canvas, "AccountMenu");
-        d->helpWhiteLabel = AddMenu(canvas, "HelpWhiteLabel");
-    }
-    d->viewMenu = AddMenu(canvas, "ViewMenu");
-    d->loadingMenu = AddMenu(canvas, "LoadingMenu");
-    d->errorMenu = AddMenu<ErrorMenu>(canvas, "ErrorMenu");
-    d->watermarkMenu = AddMenu(canvas, "WatermarkMenu");
-    return d;
-}
-
 void BuildStaging(engine::Scene&) {
     GameObject::Create("_staging")->AddComponent<Staging>();
 }
 
 void BuildMenu(engine::Scene&, const BuildSettings& settings) {
-    MenuDirector* director = BuildCanvas(false);
+    // The controller first: its start reads the next action (returnToPreview) before the
+    // director's start chooses the first menu.
     GameObject* main = GameObject::Create("_main");
     auto* velm = main->AddComponent<Velm>();
+    MenuDirector* director = BuildMenuCanvas(false);
     velm->version = settings.version;
     velm->buildNumber = settings.buildNumber;
     velm->devBuild = settings.devBuild;
@@ -95,11 +54,11 @@ void BuildMenu(engine::Scene&, const BuildSettings& settings) {
 }
 
 void BuildViewing(engine::Scene&) {
-    BuildCanvas(true);
+    BuildMenuCanvas(true);
 }
 
 void BuildCapture(engine::Scene&) {
-    BuildCanvas(true);
+    BuildMenuCanvas(true);
 }
 
 }  // namespace

@@ -2,11 +2,37 @@
 
 #include <cassert>
 
+#include "backend/ArcClient.h"
 #include "core/Velm.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
+#include "engine/settings/StoredSettings.h"
+#include "menus/MenuTransition.h"
+#include "spine/SceneDirector.h"
+#include "spine/SettingsKeys.h"
+#include "storage/FileManager.h"
 
 namespace velmora {
+
+using engine::StoredSettings;
+
+bool MenuDirector::runningInEditor = false;
+
+namespace {
+
+std::string NameOf(const Menu* menu) {
+    return menu && menu->gameObject() ? menu->gameObject()->name : std::string();
+}
+
+void SetActive(const engine::Ref<engine::GameObject>& g, bool active) {
+    if (auto* o = g.get()) o->SetActive(active);
+}
+
+}  // namespace
+
+// ---- names
 
 std::vector<std::pair<const char*, Menu*>> MenuDirector::MenuFields() const {
     return {{"viewMenu", viewMenu.get()},
@@ -38,10 +64,38 @@ std::vector<std::pair<const char*, Menu*>> MenuDirector::MenuFields() const {
             {"helpWhiteLabel", helpWhiteLabel.get()}};
 }
 
-void MenuDirector::ShowMenu(MenuId menu, bool instant) {
-    auto fields = MenuFields();
-    assert(fields.size() == kMenuIdCount && "MenuId and MenuFields list the same fields");
-    ChangeMenu(fields[static_cast<size_t>(menu)].second, instant);
+std::vector<std::pair<const char*, Menu*>> MenuDirector::MenuOrder() const {
+    std::vector<std::pair<const char*, Menu*>> order;
+    if (!isViewScene) {
+        order = {{"featuredChannelsMenu", featuredChannelsMenu.get()},
+                 {"codeMenu", codeMenu.get()},
+                 {"channelPageMenu", channelPageMenu.get()},
+                 {"tutorialMenu", tutorialMenu.get()},
+                 {"scanMenu", scanMenu.get()},
+                 {"scanErrorMenu", scanErrorMenu.get()},
+                 {"updateAppMenu", updateAppMenu.get()},
+                 {"settingsMenu", settingsMenu.get()},
+                 {"developerMenu", developerMenu.get()},
+                 {"loginMenu", loginMenu.get()},
+                 {"homeMenu", homeMenu.get()},
+                 {"myChannelsMenu", myChannelsMenu.get()},
+                 {"favoritesMenu", favoritesMenu.get()},
+                 {"aboutMenu", aboutMenu.get()},
+                 {"velmora360Menu", velmora360Menu.get()},
+                 {"contactMenu", contactMenu.get()},
+                 {"helpMenu", helpMenu.get()},
+                 {"searchMenu", searchMenu.get()},
+                 {"homeWhiteLabel", homeWhiteLabel.get()},
+                 {"channelPageWhiteLabel", channelPageWhiteLabel.get()},
+                 {"activityMenu", activityMenu.get()},
+                 {"accountMenu", accountMenu.get()},
+                 {"helpWhiteLabel", helpWhiteLabel.get()}};
+    }
+    order.insert(order.end(), {{"viewMenu", viewMenu.get()},
+                               {"loadingMenu", loadingMenu.get()},
+                               {"errorMenu", errorMenu.get()},
+                               {"watermarkMenu", watermarkMenu.get()}});
+    return order;
 }
 
 std::string MenuDirector::FieldNameOf(const Menu* menu) const {
@@ -52,21 +106,266 @@ std::string MenuDirector::FieldNameOf(const Menu* menu) const {
     return {};
 }
 
-void MenuDirector::ChangeMenu(Menu* menuToShow, bool /*instant*/) {
-    engine::Log::Info("menuToShow: " +
-                      (menuToShow ? menuToShow->gameObject()->name : std::string()));
-    if (Menu* cur = currentMenu.get()) engine::Log::Info("currentMenu: " + cur->gameObject()->name);
+const std::vector<std::pair<std::string_view, MenuDirector::Handler>>& MenuDirector::Handlers() {
+    static const std::vector<std::pair<std::string_view, Handler>> handlers = {
+        {"OnButton_Code", &MenuDirector::OnButton_Code},
+        {"OnButton_Scan", &MenuDirector::OnButton_Scan},
+        {"OnButton_BackFromCode", &MenuDirector::OnButton_BackFromCode},
+        {"OnButton_Home", &MenuDirector::OnButton_Home},
+        {"OnButton_MyChannels", &MenuDirector::OnButton_MyChannels},
+        {"OnButton_Favorites", &MenuDirector::OnButton_Favorites},
+        {"OnButton_About", &MenuDirector::OnButton_About},
+        {"OnButton_Velmora360", &MenuDirector::OnButton_Velmora360},
+        {"OnButton_Contact", &MenuDirector::OnButton_Contact},
+        {"OnButton_Help", &MenuDirector::OnButton_Help},
+        {"OnButton_Search", &MenuDirector::OnButton_Search},
+        {"OnButton_Login", &MenuDirector::OnButton_Login},
+        {"OnButton_HomeWhiteLabel", &MenuDirector::OnButton_HomeWhiteLabel},
+        {"OnButton_HelpWhiteLabel", &MenuDirector::OnButton_HelpWhiteLabel},
+        {"OnButton_Account", &MenuDirector::OnButton_Account},
+        {"OnButton_Activity", &MenuDirector::OnButton_Activity},
+        {"OnButton_SettingsMenu", &MenuDirector::OnButton_SettingsMenu},
+        {"OnButton_EnableSideMenu", &MenuDirector::OnButton_EnableSideMenu},
+        {"OnButton_DisableSideMenu", &MenuDirector::OnButton_DisableSideMenu},
+        {"OnButton_DeleteCache", &MenuDirector::OnButton_DeleteCache},
+        {"ReturnToPreviousMenu", &MenuDirector::ReturnToPreviousMenu},
+        {"Testing", &MenuDirector::Testing},
+    };
+    return handlers;
+}
+
+bool MenuDirector::ReceiveMessage(std::string_view message, const std::any& /*arg*/) {
+    for (auto& [name, handler] : Handlers()) {
+        if (name == message) {
+            (this->*handler)();
+            return true;
+        }
+    }
+    return false;
+}
+
+void MenuDirector::RemapReferences(const engine::ReferenceMap& map) {
+    using engine::RemapRef;
+    RemapRef(viewMenu, map);
+    RemapRef(watermarkMenu, map);
+    RemapRef(loadingMenu, map);
+    RemapRef(errorMenu, map);
+    for (auto* m : {&loginMenu,      &featuredChannelsMenu,
+                    &codeMenu,       &channelPageMenu,
+                    &tutorialMenu,   &scanMenu,
+                    &scanErrorMenu,  &updateAppMenu,
+                    &settingsMenu,   &developerMenu,
+                    &homeMenu,       &myChannelsMenu,
+                    &favoritesMenu,  &aboutMenu,
+                    &velmora360Menu, &contactMenu,
+                    &helpMenu,       &searchMenu,
+                    &homeWhiteLabel, &channelPageWhiteLabel,
+                    &activityMenu,   &accountMenu,
+                    &helpWhiteLabel, &currentMenu,
+                    &previousMenu,   &lastMenu}) {
+        RemapRef(*m, map);
+    }
+    RemapRef(inactiveMenuComponentsParent, map);
+    RemapRef(activeMenuComponentsParent, map);
+    RemapRef(publicFooter, map);
+    RemapRef(whiteLabelFooter, map);
+    for (auto& c : menuComponents)
+        RemapRef(c, map);
+    for (auto& m : menus)
+        RemapRef(m, map);
+    RemapRef(publicSideMenu, map);
+    RemapRef(whiteLabelSideMenu, map);
+    RemapRef(offlineIcon, map);
+    RemapRef(offlineNotice, map);
+    RemapRef(velm, map);
+    RemapRef(experienceViewer, map);
+    RemapRef(uiParent, map);
+    RemapRef(safeAreaPaddingScaler, map);
+}
+
+// ---- life cycle
+
+void MenuDirector::Awake() {
+    SetActive(offlineNotice, false);
+    const std::string token = StoredSettings::GetString(keys::auth_token);
+    if (StoredSettings::HasKey(keys::auth_token) && !token.empty()) {
+        ArcClient::authToken = token;
+        if (StoredSettings::HasKey(keys::brand_id) &&
+            !StoredSettings::GetString(keys::brand_id).empty()) {
+            whiteLabelMode = true;
+        }
+    }
+    SetActive(publicSideMenu, false);
+    SetActive(whiteLabelSideMenu, false);
+    InitializeMenus();
+}
+
+bool MenuDirector::InitializeMenus() {
+    menus.clear();
+    for (auto& [name, menu] : MenuOrder()) {
+        if (!menu) {
+            engine::Log::Error("Menu missing!");
+            return false;
+        }
+        menu->gameObject()->SetActive(false);
+        if (!menu->transition) {
+            engine::Log::Error("Transition missing on menu!");
+            return false;
+        }
+        menu->menuDirector = this;
+        menu->transition = menu->transition->Clone();
+        menu->transition->Initialize(menu->gameObject());
+        menus.emplace_back(menu);
+    }
+    return true;
+}
+
+void MenuDirector::Start() {
+    ApplySafeArea();
+    ForcePortrait();
+    if (isViewScene) return;
+    ShowFirstMenu();
+}
+
+void MenuDirector::ShowFirstMenu() {
+    if (velm && velm->returnToPreview) {
+        ChangeMenu(developerMenu.get());
+        if (auto* dev = developerMenu.get()) {
+            if (!dev->gameObject()->SendMessage("OnButton_ConnectToPlugin")) {
+                engine::Log::Warning("The developer menu cannot connect to the plugin yet");
+            }
+        }
+        return;
+    }
+    if (runningInEditor && editorTutorialOverride) {
+        // The tutorial shows again; a failed delete only means it does not.
+        (void)StoredSettings::DeleteKey(keys::HasSeenTutorial1);
+    }
+    if (!StoredSettings::HasKey(keys::HasSeenTutorial1)) {
+        ChangeMenu(tutorialMenu.get(), true);
+        return;
+    }
+    if (StoredSettings::HasKey(keys::LastChannelId)) {
+        const std::string channel = StoredSettings::GetString(keys::LastChannelId);
+        // Deleted first: the channel opens once, even if opening it fails.
+        (void)StoredSettings::DeleteKey(keys::LastChannelId);
+        if (channel == "favorites") {
+            ChangeMenu(whiteLabelMode ? activityMenu.get() : favoritesMenu.get());
+        } else if (auto* page = channelPageMenu.get()) {
+            if (!page->gameObject()->SendMessage("OpenChannel", channel)) ChangeMenu(page);
+        }
+        return;
+    }
+    ChangeMenu(whiteLabelMode ? homeWhiteLabel.get() : featuredChannelsMenu.get(), true);
+}
+
+void MenuDirector::Update() {
+    const engine::Vector2 size{static_cast<float>(engine::Screen::width()),
+                               static_cast<float>(engine::Screen::height())};
+    if (size.x != appliedCanvasSize_.x || size.y != appliedCanvasSize_.y) ApplySafeArea();
+}
+
+// ---- menus
+
+void MenuDirector::ShowMenu(MenuId menu, bool instant) {
+    auto fields = MenuFields();
+    assert(fields.size() == kMenuIdCount && "MenuId and MenuFields list the same fields");
+    ChangeMenu(fields[static_cast<size_t>(menu)].second, instant);
+}
+
+void MenuDirector::ChangeMenu(Menu* menuToShow, bool instant) {
+    SetActive(offlineNotice, false);
+    engine::Log::Info("menuToShow: " + NameOf(menuToShow));
+    if (Menu* cur = currentMenu.get()) engine::Log::Info("currentMenu: " + NameOf(cur));
     if (!menuToShow || menuToShow == currentMenu.get()) return;
     if (Velm::needsUpdate && menuToShow != updateAppMenu.get()) return;
+    StartRoutine(ChangeMenuRoutine(menuToShow, instant));
+}
 
-    menuToShow->gameObject()->SetActive(true);
-    Menu* old = currentMenu.get();
-    if (old) old->gameObject()->SetActive(false);
+void MenuDirector::PlaceComponents(Menu* menuToShow) {
+    const bool listsFooter = publicFooter && menuToShow->Lists(publicFooter.get());
+    if (listsFooter) engine::Log::Info(whiteLabelMode ? "white label ver" : "public ver");
+    MenuComponent* modeFooter = whiteLabelMode ? whiteLabelFooter.get() : publicFooter.get();
+    for (auto& ref : menuComponents) {
+        MenuComponent* c = ref.get();
+        if (!c) continue;
+        const bool isFooter = c == publicFooter.get() || c == whiteLabelFooter.get();
+        const bool shown = isFooter ? listsFooter && c == modeFooter : menuToShow->Lists(c);
+        auto* parent =
+            shown ? activeMenuComponentsParent.get() : inactiveMenuComponentsParent.get();
+        if (parent) c->transform()->SetParent(parent, false);
+        if (shown) c->gameObject()->SetActive(true);
+    }
+}
+
+engine::Routine MenuDirector::ChangeMenuRoutine(engine::Ref<Menu> menuToShow, bool instant) {
+    ++runningChanges_;
+    struct Count {
+        int& n;
+        ~Count() { --n; }
+    } count{runningChanges_};
+
+    if (!isViewScene) {
+        engine::Screen::autorotateToPortrait = true;
+        engine::Screen::autorotateToPortraitUpsideDown = false;
+        engine::Screen::autorotateToLandscapeLeft = false;
+        engine::Screen::autorotateToLandscapeRight = false;
+    }
+    std::shared_ptr<MenuTransition> next = menuToShow->transition;
+    if (next) {
+        next->Prepare();
+    } else {
+        menuToShow->gameObject()->SetActive(true);
+    }
+    PlaceComponents(menuToShow.get());
+
+    engine::Ref<Menu> old = currentMenu;
+    std::shared_ptr<MenuTransition> oldTransition = old ? old->transition : nullptr;
+    if (oldTransition) {
+        oldTransition->Hide(instant);
+        while (!oldTransition->isDone)
+            co_await engine::NextFrame{};
+    }
+    if (next) {
+        if (!menuToShow) co_return;  // destroyed while the old menu left
+        next->Show(instant);
+        while (!next->isDone)
+            co_await engine::NextFrame{};
+    }
+    if (!menuToShow) co_return;
+
+    if (old) {
+        if (oldTransition) {
+            oldTransition->OnTransitionDone();
+        } else {
+            old->gameObject()->SetActive(false);
+        }
+    }
+    MenuComponent* modeFooter = whiteLabelMode ? whiteLabelFooter.get() : publicFooter.get();
+    const bool listsFooter = publicFooter && menuToShow->Lists(publicFooter.get());
+    for (auto& ref : menuComponents) {
+        MenuComponent* c = ref.get();
+        if (!c) continue;
+        const bool isFooter = c == publicFooter.get() || c == whiteLabelFooter.get();
+        const bool shown = isFooter ? listsFooter && c == modeFooter : menuToShow->Lists(c);
+        if (!shown) c->gameObject()->SetActive(false);
+    }
+
     previousMenu = old;
     currentMenu = menuToShow;
-    if (old && old != viewMenu.get() && old != errorMenu.get() && old != loadingMenu.get()) {
-        lastMenu = old;
+    Menu* o = old.get();
+    if (o && o != viewMenu.get() && o != errorMenu.get() && o != loadingMenu.get()) lastMenu = old;
+
+    if (menuToShow->shouldSleep) {
+        engine::Log::Info("Should sleep");
+        engine::Screen::sleepTimeout = engine::SleepTimeout::SystemSetting;
+    } else {
+        engine::Screen::sleepTimeout = engine::SleepTimeout::NeverSleep;
     }
+
+    ApplySafeArea();
+    if (auto* s = safeAreaPaddingScaler.get()) s->SetVisibility(menuToShow->showSafeAreaPadding);
+    co_await engine::NextFrame{};
 }
 
 void MenuDirector::ReturnToPreviousMenu() {
@@ -74,14 +373,129 @@ void MenuDirector::ReturnToPreviousMenu() {
 }
 
 void MenuDirector::OnError(const std::string& newError) {
-    if (currentMenu && currentMenu.get() == codeMenu.get()) return;  // the code menu shows its own
-    if (currentMenu && currentMenu.get() == scanMenu.get()) {
+    Menu* current = currentMenu.get();
+    if (current && current == codeMenu.get()) {
+        // The code menu shows its own error state; the text is not shown.
+        current->gameObject()->SendMessage("SetError", newError);
+        return;
+    }
+    if (current && current == scanMenu.get()) {
         ChangeMenu(scanErrorMenu.get());
         return;
     }
     if (auto* e = errorMenu.get()) {
         e->SetErrorText(newError);
         ChangeMenu(e);
+    }
+}
+
+// ---- screen
+
+engine::Rect MenuDirector::GetSafeArea() const {
+    const int w = engine::Screen::width(), h = engine::Screen::height();
+    const bool notched =
+        (w == kNotchedWidth && h == kNotchedHeight) || (w == kNotchedHeight && h == kNotchedWidth);
+    if (runningInEditor && notched) {
+        const engine::Rect& f = w < h ? NSA_iPhoneX[0] : NSA_iPhoneX[1];
+        const auto fw = static_cast<float>(w), fh = static_cast<float>(h);
+        return {f.x * fw, f.y * fh, f.width * fw, f.height * fh};
+    }
+    return engine::Screen::safeArea();
+}
+
+void MenuDirector::ApplySafeArea() {
+    const auto w = static_cast<float>(engine::Screen::width());
+    const auto h = static_cast<float>(engine::Screen::height());
+    appliedCanvasSize_ = {w, h};
+    if (w <= 0 || h <= 0) return;
+    const engine::Rect safe = GetSafeArea();
+    if (auto* r = uiParent.get()) {
+        r->SetAnchors({safe.x / w, safe.y / h},
+                      {(safe.x + safe.width) / w, (safe.y + safe.height) / h});
+    }
+    if (auto* s = safeAreaPaddingScaler.get()) s->SetPadding(safe);
+}
+
+void MenuDirector::ForcePortrait() {
+    engine::Screen::autorotateToPortrait = true;
+    engine::Screen::autorotateToPortraitUpsideDown = false;
+    engine::Screen::autorotateToLandscapeLeft = false;
+    engine::Screen::autorotateToLandscapeRight = false;
+    engine::Screen::SetOrientation(engine::ScreenOrientation::Portrait);
+}
+
+// ---- button handlers
+
+void MenuDirector::OnButton_Code() {
+    ChangeMenu(codeMenu.get());
+}
+void MenuDirector::OnButton_Scan() {
+    ChangeMenu(scanMenu.get());
+}
+void MenuDirector::OnButton_BackFromCode() {
+    ChangeMenu(previousMenu.get());
+}
+void MenuDirector::OnButton_Home() {
+    ChangeMenu(featuredChannelsMenu.get());
+}
+void MenuDirector::OnButton_MyChannels() {
+    ChangeMenu(myChannelsMenu.get());
+}
+void MenuDirector::OnButton_Favorites() {
+    ChangeMenu(favoritesMenu.get());
+}
+void MenuDirector::OnButton_About() {
+    ChangeMenu(aboutMenu.get());
+}
+void MenuDirector::OnButton_Velmora360() {
+    ChangeMenu(velmora360Menu.get());
+}
+void MenuDirector::OnButton_Contact() {
+    ChangeMenu(contactMenu.get());
+}
+void MenuDirector::OnButton_Help() {
+    ChangeMenu(helpMenu.get());
+}
+void MenuDirector::OnButton_Search() {
+    ChangeMenu(searchMenu.get());
+}
+void MenuDirector::OnButton_Login() {
+    ChangeMenu(loginMenu.get());
+}
+void MenuDirector::OnButton_HomeWhiteLabel() {
+    ChangeMenu(homeWhiteLabel.get());
+}
+void MenuDirector::OnButton_HelpWhiteLabel() {
+    ChangeMenu(helpWhiteLabel.get());
+}
+void MenuDirector::OnButton_Account() {
+    ChangeMenu(accountMenu.get());
+}
+void MenuDirector::OnButton_Activity() {
+    ChangeMenu(activityMenu.get());
+}
+void MenuDirector::OnButton_SettingsMenu() {
+    ChangeMenu(settingsMenu.get());
+}
+
+void MenuDirector::OnButton_EnableSideMenu() {
+    SetActive(whiteLabelMode ? whiteLabelSideMenu : publicSideMenu, true);
+}
+
+void MenuDirector::OnButton_DisableSideMenu() {
+    SetActive(publicSideMenu, false);
+    SetActive(whiteLabelSideMenu, false);
+}
+
+void MenuDirector::OnButton_DeleteCache() {
+    FileManager::DeleteFile(engine::Application::persistentDataPath() + "/cache");
+    SceneDirector::ChangeScene(SceneDirector::Scenes::menu);
+}
+
+void MenuDirector::Testing() {
+    auto* featured = featuredChannelsMenu.get();
+    if (featured && !featured->gameObject()->SendMessage("Build")) {
+        engine::Log::Warning("The featured-channels menu cannot build itself yet");
     }
 }
 

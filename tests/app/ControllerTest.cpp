@@ -34,6 +34,15 @@ class InMenuScene : public ::testing::Test {
         velm = Velm::Instance();
         director = dynamic_cast<MenuDirector*>(velm->menuDirector.get());
         ASSERT_NE(director, nullptr);
+        Settle();
+        // A fresh data root opens on the tutorial.
+        ASSERT_EQ(director->GetCurrentMenu(), director->tutorialMenu.get());
+    }
+    // Frames until no menu change runs (slides take 0.4 s).
+    void Settle() {
+        app.eng().Step();
+        for (int i = 0; i < 120 && director->runningChanges() > 0; ++i)
+            app.eng().Step();
     }
     AppHarness app;
     Velm* velm = nullptr;
@@ -85,15 +94,18 @@ TEST_F(InMenuScene, BodyThatIsNotAVersionIsLoggedAsErrorAndIgnored) {
     velm->CheckMinimumVersion("<html>502 Bad Gateway</html>");
     EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
     EXPECT_FALSE(Velm::needsUpdate);
-    EXPECT_EQ(director->GetCurrentMenu(), nullptr);
+    Settle();
+    EXPECT_EQ(director->GetCurrentMenu(), director->tutorialMenu.get());
 }
 
 TEST_F(InMenuScene, AfterNeedToUpdateOnlyTheUpdateMenuCanBeShown) {
     velm->CheckMinimumVersion("99.0");
+    Settle();
     EXPECT_EQ(director->GetCurrentMenu(), director->updateAppMenu.get());
     director->ChangeMenu(director->featuredChannelsMenu.get());
     Velm::SetError("something failed");
     app.eng().RunFrames(2);
+    Settle();
     EXPECT_EQ(director->GetCurrentMenu(), director->updateAppMenu.get());
     EXPECT_EQ(director->FieldNameOf(director->GetCurrentMenu()), "updateAppMenu");
 }
@@ -224,11 +236,12 @@ TEST_F(InMenuScene, QueuedErrorsShowOnTheNextFrameLastOneWinsAndUnloadTheExperie
     Velm::Instance()->currentExperienceInfo = std::make_shared<ExperienceInfo>();
     Velm::SetError("first");
     Velm::SetError("second");
-    EXPECT_EQ(director->GetCurrentMenu(), nullptr);
+    EXPECT_EQ(director->GetCurrentMenu(), director->tutorialMenu.get());
     engine::LogCapture log;
     app.eng().Step();
+    EXPECT_EQ(director->errorMenu->errorText, "ERROR: second");
+    Settle();
     EXPECT_EQ(director->GetCurrentMenu(), director->errorMenu.get());
-    EXPECT_EQ(director->errorMenu->errorText, "second");
     EXPECT_FALSE(log.Contains("first"));
     EXPECT_EQ(log.Count("second"), 1);
     EXPECT_TRUE(Velm::newErrorString.empty());
@@ -237,16 +250,20 @@ TEST_F(InMenuScene, QueuedErrorsShowOnTheNextFrameLastOneWinsAndUnloadTheExperie
     // The manager's own queue reaches the same error menu.
     AppManager::Instance()->SetError("from manager");
     app.eng().Step();
-    EXPECT_EQ(director->errorMenu->errorText, "from manager");
+    EXPECT_EQ(director->errorMenu->errorText, "ERROR: from manager");
 }
 
 TEST_F(InMenuScene, ConfirmingAnErrorReturnsToTheMenuBeforeIt) {
     director->ChangeMenu(director->featuredChannelsMenu.get());
+    Settle();
     director->ChangeMenu(director->loadingMenu.get());
+    Settle();
     AppManager::Instance()->SetError("download failed");
     app.eng().Step();
+    Settle();
     ASSERT_EQ(director->GetCurrentMenu(), director->errorMenu.get());
     AppManager::Instance()->OnButton_ConfirmError();
+    Settle();
     EXPECT_EQ(director->GetCurrentMenu(), director->featuredChannelsMenu.get());
 }
 

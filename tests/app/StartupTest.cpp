@@ -111,7 +111,7 @@ TEST(Startup, LowMemoryOnOneControllerIsReportedByTheNextOne) {
     app.eng().RunFrames(2);
     EXPECT_FALSE(Velm::didGetLowMemory);
     auto* director = dynamic_cast<MenuDirector*>(Velm::Instance()->menuDirector.get());
-    EXPECT_EQ(director->errorMenu->errorText, "Not enough device memory to load experience");
+    EXPECT_EQ(director->errorMenu->errorText, "ERROR: Not enough device memory to load experience");
     EXPECT_TRUE(StoredSettings::HasKey("NextAction"));  // nothing else was done in that step
     EXPECT_FALSE(Velm::Instance()->returnToPreview);
 }

@@ -217,3 +217,49 @@ TEST_F(BuildSettings, TimeOutsComeFromTheEnvironmentElseTheConfigFileElseTheDefa
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BuildSettings, OutsideAddressesComeFromTheEnvironmentThenTheConfigFileThenTheDefault) {
+    WriteConfig(R"({"webSite":"https://maker.test/about","storePage":"https://store.test/app",
+                    "supportEmail":"help@maker.test"})");
+    env["VELMORA_STORE_PAGE"] = "https://env-store.test/x?id=1";
+    env["VELMORA_EARLY_ACCESS_PAGE"] = "http://early.test/";
+    ASSERT_TRUE(Configured(ConfigureBackend(BackendFlags{}, Env(), dir.str())));
+    const auto& s = BackendBuildSettings::Current();
+    EXPECT_EQ(s.webSite, "https://maker.test/about");         // config, no "/" added
+    EXPECT_EQ(s.storePage, "https://env-store.test/x?id=1");  // environment before config
+    EXPECT_EQ(s.earlyAccessPage, "http://early.test/");
+    EXPECT_EQ(s.supportEmail, "help@maker.test");
+    EXPECT_EQ(s.passwordResetPage, BackendBuildSettings::kDefaultPasswordResetPage);
+}
+
+TEST_F(BuildSettings, UnusableOutsideAddressesAreRefusedAndChangeNothing) {
+    struct Case {
+        const char* env;
+        const char* value;
+        const char* reason;
+    };
+    for (const Case& c : {
+             Case{"VELMORA_WEB_SITE", "javascript:alert(1)", "web site"},
+             Case{"VELMORA_STORE_PAGE", "https://store.test/a b", "store page"},
+             Case{"VELMORA_PASSWORD_RESET_PAGE", "https://", "password-reset"},
+             Case{"VELMORA_SUPPORT_EMAIL", "help@maker.test?bcc=all@x.test", "support address"},
+             Case{"VELMORA_SUPPORT_EMAIL", "a@b@c", "support address"},
+             Case{"VELMORA_SUPPORT_EMAIL", "nobody", "support address"},
+         }) {
+        env.clear();
+        env[c.env] = c.value;
+        auto result = ConfigureBackend(BackendFlags{}, Env(), "");
+        ASSERT_FALSE(result) << c.value;
+        EXPECT_NE(result.error().find(c.reason), std::string::npos) << result.error();
+        EXPECT_EQ(BackendBuildSettings::Current().supportEmail,
+                  BackendBuildSettings::kDefaultSupportEmail);
+        EXPECT_EQ(BackendBuildSettings::Current().webSite, BackendBuildSettings::kDefaultWebSite);
+    }
+    WriteConfig(R"({"storePage":42})");
+    env.clear();
+    EXPECT_FALSE(ConfigureBackend(BackendFlags{}, Env(), dir.str()));
+}
+
+}  // namespace

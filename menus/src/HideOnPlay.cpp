@@ -1,0 +1,11 @@
+#include "menus/HideOnPlay.h"
+
+#include "engine/core/GameObject.h"
+
+namespace velmora {
+
+void HideOnPlay::Awake() {
+    gameObject()->SetActive(false);
+}
+
+}  // namespace velmora
