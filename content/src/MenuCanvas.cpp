@@ -21,11 +21,23 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "menus/AboutMenu.h"
+#include "menus/AccountMenu.h"
+#include "menus/ContactMenu.h"
 #include "menus/ErrorMenu.h"
+#include "menus/HelpMenu.h"
+#include "menus/HelpWhiteLabelMenu.h"
+#include "menus/LoadingMenu.h"
+#include "menus/LoginMenu.h"
 #include "menus/MenuDirector.h"
 #include "menus/MenuLayout.h"
 #include "menus/MenuTransition.h"
+#include "menus/SettingsMenu.h"
 #include "menus/StaticMenu.h"
+#include "menus/TutorialMenu.h"
+#include "menus/UpdateAppMenu.h"
+#include "menus/Velmora360Menu.h"
+#include "menus/ViewMenu.h"
 #include "spine/AppManager.h"
 
 namespace velmora::content {
@@ -70,35 +82,45 @@ const std::vector<MenuEntry>& MenuSceneMenus() {
         {&MenuDirector::featuredChannelsMenu, "FeaturedChannelsMenu", "Featured", Frame::tab},
         {&MenuDirector::codeMenu, "CodeMenu", "Enter a code", Frame::tab},
         {&MenuDirector::channelPageMenu, "ChannelPageMenu", "Channel", Frame::page},
-        {&MenuDirector::tutorialMenu, "TutorialMenu", "Welcome", Frame::full},
+        {&MenuDirector::tutorialMenu, "TutorialMenu", "Welcome", Frame::full,
+         Use<TutorialMenu, BuildTutorialMenu>},
         {&MenuDirector::scanMenu, "ScanMenu", "Scan a code", Frame::tab},
         {&MenuDirector::scanErrorMenu, "ScanErrorMenu", "Nothing found", Frame::page},
-        {&MenuDirector::updateAppMenu, "UpdateAppMenu", "Update required", Frame::alert},
-        {&MenuDirector::settingsMenu, "SettingsMenu", "Settings", Frame::page},
+        {&MenuDirector::updateAppMenu, "UpdateAppMenu", "Update required", Frame::alert,
+         Use<UpdateAppMenu, BuildUpdateAppMenu>},
+        {&MenuDirector::settingsMenu, "SettingsMenu", "Settings", Frame::page,
+         Use<SettingsMenu, BuildSettingsMenu>},
         {&MenuDirector::developerMenu, "DeveloperMenu", "Developer", Frame::page},
-        {&MenuDirector::loginMenu, "LoginMenu", "Sign in", Frame::page},
+        {&MenuDirector::loginMenu, "LoginMenu", "Sign in", Frame::page,
+         Use<LoginMenu, BuildLoginMenu>},
         {&MenuDirector::homeMenu, "HomeMenu", "Home", Frame::tab},
         {&MenuDirector::myChannelsMenu, "MyChannelsMenu", "My channels", Frame::tab},
         {&MenuDirector::favoritesMenu, "FavoritesMenu", "Favorites", Frame::tab},
-        {&MenuDirector::aboutMenu, "AboutMenu", "About", Frame::page},
-        {&MenuDirector::velmora360Menu, "Velmora360Menu", "Velmora 360", Frame::page},
-        {&MenuDirector::contactMenu, "ContactMenu", "Contact", Frame::page},
-        {&MenuDirector::helpMenu, "HelpMenu", "Help", Frame::page},
+        {&MenuDirector::aboutMenu, "AboutMenu", "About", Frame::page,
+         Use<AboutMenu, BuildAboutMenu>},
+        {&MenuDirector::velmora360Menu, "Velmora360Menu", "Velmora 360", Frame::page,
+         Use<Velmora360Menu, BuildVelmora360Menu>},
+        {&MenuDirector::contactMenu, "ContactMenu", "Contact", Frame::page,
+         Use<ContactMenu, BuildContactMenu>},
+        {&MenuDirector::helpMenu, "HelpMenu", "Help", Frame::page, Use<HelpMenu, BuildHelpMenu>},
         {&MenuDirector::searchMenu, "SearchMenu", "Search", Frame::tab},
         {&MenuDirector::homeWhiteLabel, "HomeWhiteLabel", "Home", Frame::tab},
         {&MenuDirector::channelPageWhiteLabel, "ChannelPageWhiteLabel", "Channel", Frame::page},
         {&MenuDirector::activityMenu, "ActivityMenu", "Activity", Frame::tab},
-        {&MenuDirector::accountMenu, "AccountMenu", "Account", Frame::page},
-        {&MenuDirector::helpWhiteLabel, "HelpWhiteLabel", "Help", Frame::page},
+        {&MenuDirector::accountMenu, "AccountMenu", "Account", Frame::page,
+         Use<AccountMenu, BuildAccountMenu>},
+        {&MenuDirector::helpWhiteLabel, "HelpWhiteLabel", "Help", Frame::page,
+         Use<HelpWhiteLabelMenu, BuildHelpWhiteLabelMenu>},
     };
     return entries;
 }
 
 const std::vector<MenuEntry>& SharedMenus() {
     static const std::vector<MenuEntry> entries = {
-        {&MenuDirector::viewMenu, "ViewMenu", "", Frame::full},
-        {&MenuDirector::loadingMenu, "LoadingMenu", "Loading", Frame::full},
-        {nullptr, "ErrorMenu", "Error", Frame::alert},
+        {&MenuDirector::viewMenu, "ViewMenu", "", Frame::full, Use<ViewMenu, BuildViewMenu>},
+        {&MenuDirector::loadingMenu, "LoadingMenu", "Loading", Frame::full,
+         Use<LoadingMenu, BuildLoadingMenu>},
+        {nullptr, "ErrorMenu", "Error", Frame::alert, Use<ErrorMenu, BuildErrorMenu>},
         {&MenuDirector::watermarkMenu, "WatermarkMenu", "", Frame::full},
     };
     return entries;

@@ -75,7 +75,10 @@ LoginMenu& BuildLoginMenu(engine::GameObject& parent) {
     engine::GameObject& root = screen::MenuRoot(parent, "LoginMenu");
     auto* menu = root.AddComponent<LoginMenu>();
     menu->title = "Sign in";
-    menu->transition = std::make_shared<SlideTransition>();
+    auto slide = std::make_shared<SlideTransition>();
+    slide->originDirection = SlideTransition::Direction::right;  // a page comes in from the side
+    menu->transition = slide;
+    screen::AddBackButton(root);
     engine::Ref<LoginMenu> ref(menu);
     auto& title = screen::AddText(root, "TitleText", menu->title, Box{40, 200, 560, 80}, 44);
     title.SetBold(true);

@@ -47,7 +47,10 @@ struct Information : ::testing::Test {
             screentest::Replace(p, p.director->velmora360Menu, BuildVelmora360Menu);
             screentest::Replace(p, p.director->updateAppMenu, BuildUpdateAppMenu);
             for (auto* field : {&p.director->publicSideMenu, &p.director->whiteLabelSideMenu})
-                if (auto* old = field->get()) engine::Destroy(old);
+                if (auto* old = field->get()) {
+                    old->name = "Replaced";
+                    engine::Destroy(old);
+                }
             side = &BuildSideMenu(*p.canvas);
             whiteLabelSide = &BuildWhiteLabelSideMenu(*p.canvas);
             p.director->publicSideMenu = side->gameObject();
@@ -81,7 +84,7 @@ TEST_F(Information, EachInformationButtonOpensItsOutsideAddress) {
                   "https://maker.test/early"},
              Case{d.helpMenu.get(), "HelpMenu/ContactUsButton",
                   "mailto:help@maker.test?subject=Velmora"},
-             Case{d.helpWhiteLabel.get(), "HelpWhiteLabelMenu/ContactUsButton",
+             Case{d.helpWhiteLabel.get(), "HelpWhiteLabel/ContactUsButton",
                   "mailto:help@maker.test?subject=Velmora"},
              Case{d.contactMenu.get(), "ContactMenu/ContactUsButton",
                   "mailto:help@maker.test?subject=Velmora"},
@@ -158,14 +161,14 @@ TEST_F(Information, SideMenuEntriesOpenTheirMenuAndCloseTheSideMenu) {
     auto& d = scene.director();
     d.OnButton_EnableSideMenu();
     scene.eng().RunFrames(1);
-    screentest::Tap(scene.eng(), "MenuCanvas/SideMenu/Panel/ContactButton");
+    screentest::Tap(scene.eng(), "MenuCanvas/PublicSideMenu/Panel/ContactButton");
     scene.Settle();
     EXPECT_EQ(scene.current(), "contactMenu");
     EXPECT_FALSE(side->gameObject()->activeSelf());
 
     d.OnButton_EnableSideMenu();
     scene.eng().RunFrames(1);
-    screentest::Tap(scene.eng(), "MenuCanvas/SideMenu/CloseButton");
+    screentest::Tap(scene.eng(), "MenuCanvas/PublicSideMenu/CloseButton");
     EXPECT_FALSE(side->gameObject()->activeSelf());
     EXPECT_EQ(scene.current(), "contactMenu");
 }

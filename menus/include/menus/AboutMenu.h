@@ -14,6 +14,7 @@ class AboutMenu : public StaticMenu {
 };
 
 // The screen under `parent`. Main buttons:
+//   <parent>/AboutMenu/TopBar/BackButton,
 //   <parent>/AboutMenu/LearnMoreButton
 AboutMenu& BuildAboutMenu(engine::GameObject& parent);
 

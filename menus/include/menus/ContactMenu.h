@@ -24,6 +24,7 @@ class ContactMenu : public StaticMenu {
 [[nodiscard]] std::string VersionWithBuild();
 
 // The screen under `parent`. Main buttons:
+//   <parent>/ContactMenu/TopBar/BackButton,
 //   <parent>/ContactMenu/ContactUsButton
 ContactMenu& BuildContactMenu(engine::GameObject& parent);
 

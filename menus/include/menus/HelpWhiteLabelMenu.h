@@ -14,7 +14,8 @@ class HelpWhiteLabelMenu : public StaticMenu {
 };
 
 // The screen under `parent`. Main buttons:
-//   <parent>/HelpWhiteLabelMenu/ContactUsButton
+//   <parent>/HelpWhiteLabel/TopBar/BackButton,
+//   <parent>/HelpWhiteLabel/ContactUsButton
 HelpWhiteLabelMenu& BuildHelpWhiteLabelMenu(engine::GameObject& parent);
 
 }  // namespace velmora
