@@ -8,6 +8,7 @@
 
 #include "HostCommon.h"
 #include "Scenario.h"
+#include "UIHost.h"
 #include "backend/BuildSettings.h"
 #include "compose/AppNames.h"
 #include "compose/Composition.h"
@@ -17,6 +18,7 @@
 #include "engine/core/DisplayText.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/ShareSheet.h"
 #include "engine/core/Time.h"
 #include "engine/settings/StoredSettings.h"
@@ -48,6 +50,7 @@ nlohmann::ordered_json StateOf(engine::Engine&) {
     }
     s["shares"] = shares;
     s["needsUpdate"] = Velm::needsUpdate;
+    s["ui"] = UIState();
     s["frame"] = engine::Time::frameCount();
     s["time"] = engine::Time::time();
     return s;
@@ -84,6 +87,7 @@ int RunHeadless(const RunOptions& options) {
                         .screenWidth = options.screenWidth,
                         .screenHeight = options.screenHeight,
                         .deviceModel = compose::kDeviceModel});
+    if (options.safeArea) engine::Screen::SimulateSafeArea(*options.safeArea);
     content::BuildSettings build;
     compose::ComposeApp(eng, build);
     eng.Start();

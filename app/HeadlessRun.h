@@ -1,6 +1,9 @@
 #pragma once
 // One headless run of the app: engine, scenes, frame loop paced like a device, state output.
+#include <optional>
 #include <string>
+
+#include "engine/math/Rect.h"
 
 namespace velmora::cli {
 
@@ -16,6 +19,7 @@ struct RunOptions {
     bool fast = false;
     int screenWidth = 1080;
     int screenHeight = 1920;
+    std::optional<engine::Rect> safeArea;  // pixels; the whole screen when absent
 };
 
 // Returns the process exit status.

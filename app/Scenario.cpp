@@ -1,5 +1,7 @@
 #include "Scenario.h"
 
+#include "UIHost.h"
+
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -52,7 +54,8 @@ const std::vector<StepKind>& StepKinds() {
          [](const Json& v) {
              if (!v.is_object() || v.size() != 1) return false;
              auto it = v.begin();
-             return (it.key() == "menu" || it.key() == "scene" || it.key() == "log") &&
+             return (it.key() == "menu" || it.key() == "scene" || it.key() == "log" ||
+                     it.key() == "text") &&
                     it.value().is_string();
          }},
         {"invoke",
@@ -139,6 +142,14 @@ engine::Result<std::unique_ptr<Scenario>> Scenario::Parse(const Json& doc) {
                 }
                 continue;
             }
+            if (IsUIStep(key)) {
+                if (auto wants = CheckUIStep(key, value)) {
+                    return engine::Fail(where + ": bad value for \"" + key + "\": " + value.dump() +
+                                        " (wants " + *wants + ")");
+                }
+                ++kinds;
+                continue;
+            }
             auto it = std::find_if(StepKinds().begin(), StepKinds().end(),
                                    [&](auto& k) { return k.name == key; });
             if (it == StepKinds().end()) {
@@ -209,6 +220,7 @@ ScenarioOutcome Scenario::RunStep(size_t index, const Json& step,
         auto met = [&] {
             if (kind == "menu") return CurrentMenuName() == want;
             if (kind == "scene") return CurrentSceneName() == want;
+            if (kind == "text") return VisibleTextContains(want);
             return log_->ContainsSubstring(want);
         };
         const auto start = std::chrono::steady_clock::now();
@@ -247,6 +259,9 @@ ScenarioOutcome Scenario::RunStep(size_t index, const Json& step,
         }
         stepFrame();
         return {};
+    }
+    for (auto& [key, value] : step.items()) {
+        if (IsUIStep(key)) return RunUIStep(where, step, stepFrame);
     }
     if (step.contains("orientation")) {
         engine::DeviceOrientation o{};

@@ -5,6 +5,7 @@
 #include "HeadlessRun.h"
 #include "HostCommon.h"
 #include "Scenario.h"
+#include "UIHost.h"
 #include "engine/ar/Room.h"
 #include "engine/core/DisplayText.h"
 
@@ -31,6 +32,8 @@ class RunCommand : public Command {
         sub->add_option("--log", o_.logFile, "Also write log lines to this file");
         sub->add_option("--state", o_.stateFile, "Write the final state as JSON to this file");
         sub->add_option("--screen", screen_, "Screen size WxH (default 1080x1920)");
+        sub->add_option("--safe-area", safeArea_,
+                        "Safe area X,Y,W,H in pixels from the lower-left (default the screen)");
         sub->add_option("--room", room_,
                         "Virtual room of the simulated AR device (docs/ar-room.md)");
         return sub;
@@ -40,6 +43,17 @@ class RunCommand : public Command {
         if (!screen_.empty() && !ParseScreenSize(screen_, o_.screenWidth, o_.screenHeight)) {
             std::cerr << "velmora: --screen wants WxH with both positive, got " << screen_ << "\n";
             return 2;
+        }
+        if (!safeArea_.empty()) {
+            engine::Rect area;
+            if (!ParseSafeArea(safeArea_, o_.screenWidth, o_.screenHeight, area)) {
+                std::cerr << "velmora: --safe-area wants X,Y,W,H in whole pixels, W and H above "
+                             "zero, inside the "
+                          << o_.screenWidth << "x" << o_.screenHeight << " screen, got "
+                          << engine::EscapeForDisplay(safeArea_) << "\n";
+                return 2;
+            }
+            o_.safeArea = area;
         }
         if (!room_.empty()) {
             if (auto configured = engine::ar::ConfigureRoomFromFile(room_); !configured) {
@@ -56,6 +70,7 @@ class RunCommand : public Command {
     RunOptions o_;
     std::string screen_;
     std::string room_;
+    std::string safeArea_;
     CLI::Option* framesOption_ = nullptr;
 };
 

@@ -28,7 +28,7 @@ set -e
 grep -q 'timed out' "$dir/err.txt"
 [ -s "$dir/w.json" ]
 
-for bad in '{"steps":[{"tap":[1,2]}]}' '{"steps":[{"frames":-1}]}' '{"nosteps":1}' 'not json' \
+for bad in '{"steps":[{"tap":[1]}]}' '{"steps":[{"frames":-1}]}' '{"nosteps":1}' 'not json' \
            '{"steps":[{"frames":1,"seconds":1}]}' '{"steps":[{"seconds":1e300}]}' \
            '{"steps":[{"frames":1,"timeout":3}]}'; do
   echo "$bad" > "$dir/bad.json"

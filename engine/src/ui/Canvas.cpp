@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "UILayout.h"
+#include "UIRoles.h"
 #include "UISystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
@@ -16,7 +17,7 @@ namespace {
 Canvas* CanvasAbove(const Canvas* c) {
     const GameObject* g = c->gameObject();
     for (const GameObject* p = g ? g->parentObject() : nullptr; p; p = p->parentObject()) {
-        if (Canvas* above = p->GetComponent<Canvas>()) return above;
+        if (Canvas* above = detail::UIComponentOn<Canvas>(p)) return above;
     }
     return nullptr;
 }

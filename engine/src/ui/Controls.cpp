@@ -38,7 +38,6 @@ void Button::OnPointerClick(const PointerEventData&) {
 
 bool Button::Press() {
     if (!IsInteractable()) return false;
-    if (detail::UISystem* ui = detail::UISystem::Find()) ++ui->stats.clicks;
     onClick.Invoke();
     return true;
 }
@@ -56,7 +55,6 @@ void Toggle::SetIsOnWithoutNotify(bool on) {
 }
 void Toggle::OnPointerClick(const PointerEventData&) {
     if (!IsInteractable()) return;
-    if (detail::UISystem* ui = detail::UISystem::Find()) ++ui->stats.clicks;
     SetIsOn(!isOn_);
 }
 void Toggle::OnEnable() {
@@ -110,12 +108,26 @@ void InputField::SetText(std::string text) {
     if (t == text_) return;
     text_ = std::move(t);
     ShowText();
+    SyncKeyboard();
     onValueChanged.Invoke(text_);
 }
 
 void InputField::SetTextWithoutNotify(std::string text) {
     text_ = Filter(std::move(text));
     ShowText();
+    SyncKeyboard();
+}
+
+void InputField::SyncKeyboard() {
+    // Set from code during an edit: the open entry shows the new text, or the user's next
+    // keystroke would bring the old one back.
+    if (!focused_ || applyingKeyboard_) return;
+    ScreenKeyboard& kb = ScreenKeyboard::Current();
+    if (!kb.visible() || kb.text() == text_) return;
+    KeyboardRequest req = lastRequest_;
+    req.text = text_;
+    kb.Open(req);
+    keyboardSeen_ = text_;
 }
 
 std::string InputField::displayedText() const {
@@ -152,6 +164,7 @@ void InputField::ActivateInputField() {
     req.type = KeyboardFor(contentType);
     req.secure = isHidden();
     if (const auto* p = dynamic_cast<const Text*>(placeholder.get())) req.placeholder = p->text();
+    lastRequest_ = req;
     ScreenKeyboard::Current().Open(req);
     if (ui) ui->SetEditing(this);
 }
@@ -175,7 +188,9 @@ void InputField::ProcessKeyboard() {
     const ScreenKeyboard& kb = ScreenKeyboard::Current();
     if (kb.text() != keyboardSeen_) {
         keyboardSeen_ = kb.text();
+        applyingKeyboard_ = true;
         SetText(keyboardSeen_);
+        applyingKeyboard_ = false;
     }
     switch (kb.status()) {
         case KeyboardStatus::Visible:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "UILayout.h"
+#include "UIRoles.h"
 #include "UISystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -57,10 +58,7 @@ bool DrawsOnItsOwn(const Canvas* c) {
 
 template <class T>
 T* EnabledOn(const GameObject* g) {
-    for (auto& c : g->components()) {
-        if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled()) return t;
-    }
-    return nullptr;
+    return UIComponentOn<T>(g, true);
 }
 
 // Walks a canvas's elements last drawn first; the clip is the masks' intersection.
@@ -72,7 +70,7 @@ struct HitWalk {
     bool Visit(const GameObject* g, Rect clip, bool clipped, bool start) {
         if (!g->activeInHierarchy()) return false;
         if (!start) {
-            if (const Canvas* c = g->GetComponent<Canvas>()) {
+            if (const Canvas* c = UIComponentOn<Canvas>(g)) {
                 // A disabled canvas hides its part; an overriding one is hit in its own turn.
                 if (!c->enabled() || c->overrideSorting) return false;
             }
@@ -90,8 +88,9 @@ struct HitWalk {
             if (Visit(it->get(), clip, clipped, false) && !all) return true;
         }
         for (auto& comp : g->components()) {
-            auto* gr = dynamic_cast<Graphic*>(comp.get());
-            if (!gr || !gr->isActiveAndEnabled() || !gr->raycastTarget) continue;
+            if (!(RolesOf(comp.get()) & kRoleGraphic)) continue;
+            auto* gr = static_cast<Graphic*>(comp.get());
+            if (!gr->isActiveAndEnabled() || !gr->raycastTarget) continue;
             if (!Contains(r, point) || (clipped && !Contains(clip, point))) continue;
             if (!first) first = gr;
             if (!all) return true;
@@ -118,7 +117,7 @@ bool MasksAbove(const GameObject* g, Rect& clip) {
 
 Selectable* ControlOf(const Graphic* g) {
     for (const GameObject* o = g->gameObject(); o; o = o->parentObject()) {
-        if (auto* s = o->GetComponent<Selectable>()) return s;
+        if (auto* s = UIComponentOn<Selectable>(o)) return s;
     }
     return nullptr;
 }
@@ -232,7 +231,7 @@ void UISystem::CheckControllers() {
 void UISystem::UpdateLayout() {
     for (Canvas* c : canvases_) {
         if (!c->isRootCanvas()) continue;
-        if (auto* s = c->GetComponent<CanvasScaler>()) s->Apply();
+        if (auto* s = UIComponentOn<CanvasScaler>(c->gameObject())) s->Apply();
     }
     auto layoutAll = [this] {
         for (Canvas* c : canvases_) {
@@ -349,7 +348,7 @@ void UISystem::RoutePointers() {
                 ScrollRect* scroll = nullptr;
                 for (const GameObject* o = hit ? hit->gameObject() : nullptr; o && !scroll;
                      o = o->parentObject()) {
-                    if (auto* s = o->GetComponent<ScrollRect>(); s && s->isActiveAndEnabled())
+                    if (auto* s = UIComponentOn<ScrollRect>(o); s && s->isActiveAndEnabled())
                         scroll = s;
                 }
                 p->dragTarget = scroll;
@@ -377,7 +376,10 @@ void UISystem::RoutePointers() {
                     p->pressed = nullptr;
                     s->OnPointerUp(e);
                     Selectable* under = hit ? ControlOf(hit) : nullptr;
-                    if (under == s && s->IsInteractable()) s->OnPointerClick(e);
+                    if (under == s && s->IsInteractable()) {
+                        ++stats.clicks;
+                        s->OnPointerClick(e);
+                    }
                 }
                 if (ScrollRect* scroll = p->dragTarget.get(); scroll && p->dragging)
                     scroll->OnEndDrag(e);

@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "UILayout.h"
+#include "UIRoles.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
 
@@ -164,7 +165,7 @@ void RectTransform::OnTransformChildrenChanged() {
 }
 
 RectTransform* RectOf(const GameObject* object) {
-    return object ? object->GetComponent<RectTransform>() : nullptr;
+    return detail::UIComponentOn<RectTransform>(object);
 }
 
 GameObject* CreateUIObject(std::string name, Transform* parent) {

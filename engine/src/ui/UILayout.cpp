@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "UIRoles.h"
 #include "UISystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 
@@ -22,10 +24,7 @@ namespace {
 
 template <class T>
 T* Enabled(const GameObject* g) {
-    for (auto& c : g->components()) {
-        if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled()) return t;
-    }
-    return nullptr;
+    return UIComponentOn<T>(g, true);
 }
 
 float Finite(float v, float fallback = 0) {
@@ -369,7 +368,11 @@ UILayout::Sizes UILayout::GetSizes(const RectTransform* rt, int axis, float widt
         }
     }
     if (!found) {
-        if (const Graphic* gr = Enabled<Graphic>(g)) {
+        const Graphic* gr = Enabled<Graphic>(g);
+        // An image without a sprite is a plain rectangle: its own size is what it wants.
+        if (gr && (RolesOf(gr) & kRoleImage) && !static_cast<const Image*>(gr)->activeSprite())
+            gr = nullptr;
+        if (gr) {
             const Vector2 p = gr->preferredSize(axis == 1 ? widthHint : -1);
             s = {0, p[axis], 0};
             found = true;

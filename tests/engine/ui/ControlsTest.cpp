@@ -194,3 +194,18 @@ TEST_F(UITest, TextEstimateWrapsAtSpaces) {
     t->SetFont("");
     EXPECT_EQ(t->font(), Text::kDefaultFont);
 }
+
+TEST_F(UITest, TextSetFromCodeDuringAnEditReachesTheKeyboard) {
+    Canvas* c = MakeCanvas("Canvas");
+    Field f = MakeField(c->transform(), InputContentType::Standard);
+    f.field->Select();
+    Keyboard().Type("ab");
+    Step();
+    f.field->SetText("code");
+    EXPECT_EQ(Keyboard().text(), "code");
+    EXPECT_TRUE(Keyboard().visible());
+    Keyboard().Type("x");
+    Step();
+    EXPECT_EQ(f.field->text(), "codex") << "the user's next key keeps what code set";
+    EXPECT_TRUE(f.field->isFocused());
+}

@@ -9,11 +9,6 @@
 
 #include "engine/core/Component.h"
 
-namespace engine::serialize {
-template <class T>
-class FieldList;
-}
-
 namespace engine {
 
 class AspectRatioFitter : public Component {
@@ -31,8 +26,6 @@ class AspectRatioFitter : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
-
-    static void Fields(serialize::FieldList<AspectRatioFitter>& f);
 };
 
 }  // namespace engine

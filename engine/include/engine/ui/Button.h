@@ -6,11 +6,6 @@
 #include "engine/core/Event.h"
 #include "engine/ui/Selectable.h"
 
-namespace engine::serialize {
-template <class T>
-class FieldList;
-}
-
 namespace engine {
 
 class Button : public Selectable {
@@ -23,8 +18,6 @@ class Button : public Selectable {
     void OnPointerClick(const PointerEventData& e) override;
     // Clicks it from code: onClick when interactable; returns whether it was.
     bool Press();
-
-    static void Fields(serialize::FieldList<Button>& f);
 };
 
 }  // namespace engine

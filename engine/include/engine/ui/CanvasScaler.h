@@ -15,11 +15,6 @@
 #include "engine/core/Component.h"
 #include "engine/math/Vector2.h"
 
-namespace engine::serialize {
-template <class T>
-class FieldList;
-}
-
 namespace engine {
 
 class Canvas;
@@ -42,8 +37,6 @@ class CanvasScaler : public Component {
     void Apply();
 
     void OnEnable() override;
-
-    static void Fields(serialize::FieldList<CanvasScaler>& f);
 };
 
 }  // namespace engine

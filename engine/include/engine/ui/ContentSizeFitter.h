@@ -7,11 +7,6 @@
 
 #include "engine/core/Component.h"
 
-namespace engine::serialize {
-template <class T>
-class FieldList;
-}
-
 namespace engine {
 
 class ContentSizeFitter : public Component {
@@ -23,8 +18,6 @@ class ContentSizeFitter : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
-
-    static void Fields(serialize::FieldList<ContentSizeFitter>& f);
 };
 
 }  // namespace engine

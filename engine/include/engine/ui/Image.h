@@ -19,11 +19,6 @@
 #include "engine/math/Rect.h"
 #include "engine/ui/Graphic.h"
 
-namespace engine::serialize {
-template <class T>
-class FieldList;
-}
-
 namespace engine {
 
 enum class ImageType : std::int32_t { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
@@ -65,8 +60,6 @@ class Image : public Graphic {
     // RectTransform::rect): the rectangle itself, the aspect-fitted sprite area, or the filled
     // part of a horizontal or vertical fill. Empty when a filled image's amount is 0.
     [[nodiscard]] Rect drawnRect() const;
-
-    static void Fields(serialize::FieldList<Image>& f);
 
   private:
     float fillAmount_ = 1;

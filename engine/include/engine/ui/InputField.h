@@ -17,12 +17,8 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ScreenKeyboard.h"
 #include "engine/ui/Selectable.h"
-
-namespace engine::serialize {
-template <class T>
-class FieldList;
-}
 
 namespace engine {
 
@@ -82,15 +78,16 @@ class InputField : public Selectable {
     // The event system's per-frame call while the field is being edited.
     void ProcessKeyboard();
 
-    static void Fields(serialize::FieldList<InputField>& f);
-
   private:
     void EndEdit(bool submitted);
     void ShowText();
+    void SyncKeyboard();
     std::string Filter(std::string text) const;
     std::string text_;
     std::string textAtEditStart_;
     std::string keyboardSeen_;  // the keyboard's text last copied into the field
+    KeyboardRequest lastRequest_;
+    bool applyingKeyboard_ = false;
     bool focused_ = false;
 };
 

@@ -6,7 +6,8 @@
 //
 // Each child has a minimum, preferred and flexible size per axis: from its LayoutElement where
 // set, else from a layout group on it (what its children need), else from its graphic (a text's
-// or sprite's preferred size, flexible 0), else its own sizeDelta. Vertical and horizontal
+// or sprite's preferred size, flexible 0; an image without a sprite has none), else its own
+// sizeDelta. Vertical and horizontal
 // groups along their axis: with childControl set, every child gets its preferred size and the
 // space left over (or missing, down to the minimums) is shared by flexible size; with
 // childForceExpand, every child counts as flexible 1. Without childControl a child keeps its
@@ -19,11 +20,6 @@
 #include "engine/core/Component.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/Text.h"
-
-namespace engine::serialize {
-template <class T>
-class FieldList;
-}
 
 namespace engine {
 
@@ -65,13 +61,11 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
   public:
     [[nodiscard]] bool vertical() const override { return true; }
-    static void Fields(serialize::FieldList<VerticalLayoutGroup>& f);
 };
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
   public:
     [[nodiscard]] bool vertical() const override { return false; }
-    static void Fields(serialize::FieldList<HorizontalLayoutGroup>& f);
 };
 
 // Cells of cellSize, filled row by row (or column by column) from the start corner; the
@@ -94,8 +88,6 @@ class GridLayoutGroup : public LayoutGroup {
     Axis startAxis = Axis::Horizontal;
     Constraint constraint = Constraint::Flexible;
     int constraintCount = 2;  // at least 1
-
-    static void Fields(serialize::FieldList<GridLayoutGroup>& f);
 };
 
 // Overrides a child's sizes for its layout group (-1: not set), or takes it out of the group.
@@ -108,8 +100,6 @@ class LayoutElement : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
-
-    static void Fields(serialize::FieldList<LayoutElement>& f);
 };
 
 }  // namespace engine

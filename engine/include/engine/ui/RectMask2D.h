@@ -3,16 +3,10 @@
 // and not listed as visible. A scroll view's viewport has one.
 #include "engine/core/Component.h"
 
-namespace engine::serialize {
-template <class T>
-class FieldList;
-}
-
 namespace engine {
 
 class RectMask2D : public Component {
   public:
-    static void Fields(serialize::FieldList<RectMask2D>& f);
 };
 
 }  // namespace engine

@@ -32,11 +32,6 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
-namespace engine::serialize {
-template <class T>
-class FieldList;
-}
-
 namespace engine {
 
 class Canvas;
@@ -113,8 +108,6 @@ class RectTransform final : public Component {
     void OnTransformParentChanged() override;
     void OnTransformChildrenChanged() override;
 
-    static void Fields(serialize::FieldList<RectTransform>& f);
-
   private:
     friend class detail::UILayout;
 
@@ -127,7 +120,6 @@ class RectTransform final : public Component {
     // Results of the last layout (engine/src/ui/UILayout.cpp).
     Rect rect_;          // relative to the pivot
     Vector2 canvasMin_;  // lower-left corner in root canvas units
-    std::uint64_t layoutStamp_ = 0;
     bool layoutDirty_ = true;       // own values changed
     bool childLayoutDirty_ = true;  // something below changed
     bool driven_ = false;           // placed by a layout group of its parent

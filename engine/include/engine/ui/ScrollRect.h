@@ -18,11 +18,6 @@
 #include "engine/core/Object.h"
 #include "engine/math/Vector2.h"
 
-namespace engine::serialize {
-template <class T>
-class FieldList;
-}
-
 namespace engine {
 
 class RectTransform;
@@ -62,8 +57,6 @@ class ScrollRect : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
-
-    static void Fields(serialize::FieldList<ScrollRect>& f);
 
   private:
     [[nodiscard]] RectTransform* viewRect() const;

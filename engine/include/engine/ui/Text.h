@@ -9,11 +9,6 @@
 
 #include "engine/ui/Graphic.h"
 
-namespace engine::serialize {
-template <class T>
-class FieldList;
-}
-
 namespace engine {
 
 enum class FontStyle : std::int32_t { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
@@ -71,8 +66,6 @@ class Text : public Graphic {
     // wrapping at spaces.
     static void SetMeasure(Measure measure);
     [[nodiscard]] static Vector2 EstimateSize(const Text& text, float maxWidth);
-
-    static void Fields(serialize::FieldList<Text>& f);
 
   private:
     void Changed();

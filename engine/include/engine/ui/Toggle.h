@@ -5,11 +5,6 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Selectable.h"
 
-namespace engine::serialize {
-template <class T>
-class FieldList;
-}
-
 namespace engine {
 
 class Graphic;
@@ -29,8 +24,6 @@ class Toggle : public Selectable {
 
     void OnPointerClick(const PointerEventData& e) override;
     void OnEnable() override;
-
-    static void Fields(serialize::FieldList<Toggle>& f);
 
   private:
     void ShowGraphic();

@@ -1,0 +1,168 @@
+#include "UIHost.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Screen.h"
+#include "engine/core/ScreenKeyboard.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/PressPoint.h"
+#include "engine/ui/VisibleElements.h"
+
+namespace velmora::cli {
+
+namespace {
+
+using Json = engine::serialize::Json;
+
+bool Coordinate(const Json& v) {
+    return v.is_number() && std::isfinite(v.get<double>()) && std::abs(v.get<double>()) <= 1e6;
+}
+
+std::string Quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
+
+void PressAndRelease(engine::Vector2 p, const std::function<void()>& stepFrame) {
+    engine::Input::SimulateTouchBegin(0, p);
+    stepFrame();
+    engine::Input::SimulateTouchEnd(0, p);
+    stepFrame();
+}
+
+std::string Pixels(engine::Vector2 p) {
+    std::ostringstream s;
+    s << "[" << p.x << ", " << p.y << "]";
+    return s.str();
+}
+
+ScenarioOutcome Click(const std::string& where, const std::string& path,
+                      const std::function<void()>& stepFrame) {
+    const auto at = engine::PressPointOf(engine::FindObjectByPath(path), path);
+    if (!at) return {2, where + ": cannot click: " + at.error()};
+    const engine::Vector2 centre = *at;
+    const auto before = engine::EventSystem::stats().clicks;
+    PressAndRelease(centre, stepFrame);
+    if (engine::EventSystem::stats().clicks == before)
+        return {2, where + ": the click on " + Quoted(path) + " at " + Pixels(centre) +
+                       " did not land (it changed during the press)"};
+    return {};
+}
+
+ScenarioOutcome Tap(const std::string& where, const Json& at,
+                    const std::function<void()>& stepFrame) {
+    const engine::Vector2 p{at[0].get<float>(), at[1].get<float>()};
+    if (p.x < 0 || p.y < 0 || p.x > engine::Screen::width() || p.y > engine::Screen::height())
+        return {2, where + ": cannot tap " + Pixels(p) + ": not on the " +
+                       std::to_string(engine::Screen::width()) + "x" +
+                       std::to_string(engine::Screen::height()) + " screen"};
+    PressAndRelease(p, stepFrame);
+    return {};
+}
+
+ScenarioOutcome Type(const std::string& where, const Json& v,
+                     const std::function<void()>& stepFrame) {
+    const std::string path = v["field"].get<std::string>();
+    engine::GameObject* object = engine::FindObjectByPath(path);
+    auto* field = object ? object->GetComponent<engine::InputField>() : nullptr;
+    if (object && !field)
+        return {2, where + ": cannot type: " + Quoted(path) + " is not an input field"};
+    // A field is typed into as a user does: pressed first, unless it is being edited already.
+    if (!field || !field->isFocused()) {
+        const auto at = engine::PressPointOf(object, path);
+        if (!at) return {2, where + ": cannot type: " + at.error()};
+        PressAndRelease(*at, stepFrame);
+    }
+    auto* kb = dynamic_cast<engine::SimulatedScreenKeyboard*>(&engine::ScreenKeyboard::Current());
+    if (!kb) return {2, where + ": cannot type: the on-screen keyboard is not the simulated one"};
+    if (!field->isFocused() || !kb->visible())
+        return {2, where + ": cannot type: the keyboard did not open for " + Quoted(path)};
+    kb->Type(v["text"].get<std::string>());
+    stepFrame();
+    if (v.value("submit", false)) {
+        kb->Submit();
+        stepFrame();
+    }
+    return {};
+}
+
+}  // namespace
+
+bool IsUIStep(const std::string& key) {
+    return key == "click" || key == "tap" || key == "type";
+}
+
+std::optional<std::string> CheckUIStep(const std::string& key, const Json& v) {
+    if (key == "click") {
+        if (v.is_string() && !v.get<std::string>().empty()) return std::nullopt;
+        return "an object path, e.g. \"MenuCanvas/TutorialMenu/ContinueButton\"";
+    }
+    if (key == "tap") {
+        if (v.is_array() && v.size() == 2 && Coordinate(v[0]) && Coordinate(v[1]))
+            return std::nullopt;
+        return "[x, y] in screen pixels";
+    }
+    if (key == "type") {
+        const bool ok = v.is_object() && v.contains("field") && v["field"].is_string() &&
+                        !v["field"].get<std::string>().empty() && v.contains("text") &&
+                        v["text"].is_string() &&
+                        (!v.contains("submit") || v["submit"].is_boolean()) &&
+                        v.size() == 2u + (v.contains("submit") ? 1u : 0u);
+        if (ok) return std::nullopt;
+        return "{\"field\": PATH, \"text\": TEXT, \"submit\": true|false}";
+    }
+    return "a step of the UI";
+}
+
+ScenarioOutcome RunUIStep(const std::string& where, const Json& step,
+                          const std::function<void()>& stepFrame) {
+    if (step.contains("click")) return Click(where, step["click"].get<std::string>(), stepFrame);
+    if (step.contains("tap")) return Tap(where, step["tap"], stepFrame);
+    if (step.contains("type")) return Type(where, step["type"], stepFrame);
+    return {2, where + ": not a UI step"};
+}
+
+bool VisibleTextContains(const std::string& text) {
+    for (const engine::VisibleElement& e : engine::ListVisibleElements()) {
+        if (e.hasText && e.text.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+nlohmann::ordered_json UIState() {
+    auto out = nlohmann::ordered_json::array();
+    for (const engine::VisibleElement& e : engine::ListVisibleElements()) {
+        nlohmann::ordered_json j;
+        j["path"] = e.path;
+        j["kind"] = engine::UIElementKindName(e.kind);
+        if (e.hasText) j["text"] = e.text;
+        j["interactable"] = e.interactable;
+        if (e.kind == engine::UIElementKind::Toggle) j["isOn"] = e.isOn;
+        out.push_back(std::move(j));
+    }
+    return out;
+}
+
+bool ParseSafeArea(const std::string& text, int screenWidth, int screenHeight, engine::Rect& out) {
+    long long v[4];
+    size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t end = i < 3 ? text.find(',', at) : text.size();
+        if (end == std::string::npos || end == at) return false;
+        const std::string part = text.substr(at, end - at);
+        if (part.size() > 9 || part.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        v[i] = std::stoll(part);
+        at = end + 1;
+    }
+    if (v[2] <= 0 || v[3] <= 0 || v[0] + v[2] > screenWidth || v[1] + v[3] > screenHeight)
+        return false;
+    out = {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]),
+           static_cast<float>(v[3])};
+    return true;
+}
+
+}  // namespace velmora::cli
