@@ -1,17 +1,18 @@
 #include "content/MenuCanvas.h"
 
 // Object paths a scenario clicks (the scene root is "MenuCanvas"):
-//   MenuCanvas/SafeArea/<MenuName>/...                        every menu, e.g. SettingsMenu
-//   MenuCanvas/SafeArea/<MenuName>/TopBar/BackButton          back, on the pages that slide in
-//   MenuCanvas/SafeArea/Components/ActiveComponents/Header/MenuButton      opens the side menu
+//   MenuCanvas/SafeArea/<MenuName>/...                 every menu, e.g. SettingsMenu; a menu's
+//       own builder lists its buttons (TutorialMenu/ContinueButton, ErrorMenu/ConfirmButton)
+//   MenuCanvas/SafeArea/Components/ActiveComponents/Header/MenuButton       opens the side menu
+//   MenuCanvas/SafeArea/Components/ActiveComponents/PageHeader/BackButton   back, on the pages
+//   MenuCanvas/SafeArea/Components/ActiveComponents/PageHeader/MenuButton
 //   MenuCanvas/SafeArea/Components/ActiveComponents/PublicFooter/HomeButton (Search, Code,
 //       Scan, MyChannels)
 //   MenuCanvas/SafeArea/Components/ActiveComponents/WhiteLabelFooter/HomeButton (Activity,
 //       Scan, Help, Account)
-//   MenuCanvas/SafeArea/PublicSideMenu/Panel/SettingsButton (Home, MyChannels, Favorites,
-//       About, Help, Contact, Login, Close), .../Backdrop closes it
-//   MenuCanvas/SafeArea/WhiteLabelSideMenu/Panel/SettingsButton (Home, Activity, Account,
-//       Help, About, Close)
+//   MenuCanvas/SafeArea/SideMenu/Panel/SettingsButton (AllChannels, Code, MyChannels,
+//       Favorites, About, Contact), MenuCanvas/SafeArea/SideMenu/CloseButton
+//   MenuCanvas/SafeArea/WhiteLabelSideMenu/Panel/SettingsButton (the same entries)
 #include <string>
 #include <vector>
 
@@ -32,7 +33,10 @@
 #include "menus/MenuDirector.h"
 #include "menus/MenuLayout.h"
 #include "menus/MenuTransition.h"
+#include "menus/OfflineIcon.h"
+#include "menus/ScreenLayout.h"
 #include "menus/SettingsMenu.h"
+#include "menus/SideMenu.h"
 #include "menus/StaticMenu.h"
 #include "menus/TutorialMenu.h"
 #include "menus/UpdateAppMenu.h"
@@ -127,7 +131,8 @@ const std::vector<MenuEntry>& SharedMenus() {
 }
 
 struct Shared {
-    MenuComponent *header = nullptr, *publicFooter = nullptr, *whiteLabelFooter = nullptr;
+    MenuComponent *header = nullptr, *pageHeader = nullptr, *publicFooter = nullptr,
+                  *whiteLabelFooter = nullptr;
 };
 
 std::shared_ptr<MenuTransition> TransitionFor(Frame frame) {
@@ -142,12 +147,13 @@ std::shared_ptr<MenuTransition> TransitionFor(Frame frame) {
 
 std::vector<engine::Ref<MenuComponent>> ComponentsOf(Frame frame, const Shared& shared) {
     if (frame == Frame::tab) return {shared.header, shared.publicFooter};
+    if (frame == Frame::page) return {shared.pageHeader};
     return {};
 }
 
 // The parts of a menu screen that come with its frame: the background, the title, the back
 // button of a page.
-void LayOutFrame(Menu* menu, const MenuEntry& e, const Shared& shared, MenuDirector* d) {
+void LayOutFrame(Menu* menu, const MenuEntry& e, const Shared& shared) {
     GameObject* g = menu->gameObject();
     menu->transition = TransitionFor(e.frame);
     menu->activeMenuComponents = ComponentsOf(e.frame, shared);
@@ -156,16 +162,9 @@ void LayOutFrame(Menu* menu, const MenuEntry& e, const Shared& shared, MenuDirec
         case Frame::tab:
             L::Label("Title", g, e.title, {0, kHeaderHeight + 50}, {560, 60}, 36, true);
             break;
-        case Frame::page: {
-            GameObject* bar = L::TopBar("TopBar", g, kHeaderHeight);
-            bar->AddComponent<engine::Image>()->color = L::kBar;
-            L::Label("Title", bar, e.title, {0, kHeaderHeight / 2}, {400, 60}, 32, true,
-                     engine::TextAnchor::MiddleCenter, L::kLightInk);
-            L::Button(
-                "BackButton", bar, "Back", {-250, kHeaderHeight / 2}, {110, 64},
-                [d] { d->ReturnToPreviousMenu(); }, L::kBar);
+        case Frame::page:
+            L::Label("Title", g, e.title, {0, kHeaderHeight + 50}, {560, 60}, 36, true);
             break;
-        }
         case Frame::full:
         case Frame::alert:
             if (*e.title) L::Label("Title", g, e.title, {0, 200}, {560, 80}, 40, true);
@@ -173,7 +172,7 @@ void LayOutFrame(Menu* menu, const MenuEntry& e, const Shared& shared, MenuDirec
     }
 }
 
-Menu* AddMenu(GameObject* safeArea, const MenuEntry& e, const Shared& shared, MenuDirector* d) {
+Menu* AddMenu(GameObject* safeArea, const MenuEntry& e, const Shared& shared) {
     if (e.build) {
         Menu* m = e.build(*safeArea);
         m->activeMenuComponents = ComponentsOf(e.frame, shared);
@@ -190,7 +189,7 @@ Menu* AddMenu(GameObject* safeArea, const MenuEntry& e, const Shared& shared, Me
     } else {
         m = g->AddComponent<ErrorMenu>();
     }
-    LayOutFrame(m, e, shared, d);
+    LayOutFrame(m, e, shared);
     g->SetActive(false);
     return m;
 }
@@ -198,7 +197,7 @@ Menu* AddMenu(GameObject* safeArea, const MenuEntry& e, const Shared& shared, Me
 void BuildMenus(GameObject* safeArea, const std::vector<MenuEntry>& entries, const Shared& shared,
                 MenuDirector* d) {
     for (const MenuEntry& e : entries) {
-        Menu* m = AddMenu(safeArea, e, shared, d);
+        Menu* m = AddMenu(safeArea, e, shared);
         if (e.field) {
             (d->*e.field) = m;
         } else {
@@ -257,6 +256,19 @@ Shared BuildComponents(GameObject* safeArea, MenuDirector* d) {
         [d] { d->OnButton_EnableSideMenu(); }, L::kBar);
     s.header = Component(header, d);
 
+    // The pages' header: back to the menu before, and the side menu.
+    GameObject* page = L::TopBar("PageHeader", inactive, kHeaderHeight);
+    page->AddComponent<engine::Image>()->color = L::kBar;
+    L::Label("Logo", page, "Velmora", {0, kHeaderHeight / 2}, {300, 60}, 34, true,
+             engine::TextAnchor::MiddleCenter, L::kLightInk);
+    L::Button(
+        "BackButton", page, "Back", {-250, kHeaderHeight / 2}, {110, 64},
+        [d] { d->ReturnToPreviousMenu(); }, L::kBar);
+    L::Button(
+        "MenuButton", page, "Menu", {250, kHeaderHeight / 2}, {110, 64},
+        [d] { d->OnButton_EnableSideMenu(); }, L::kBar);
+    s.pageHeader = Component(page, d);
+
     GameObject* pub = L::BottomBar("PublicFooter", inactive, kFooterHeight);
     pub->AddComponent<engine::Image>()->color = L::kBar;
     FooterButtons(pub,
@@ -281,69 +293,43 @@ Shared BuildComponents(GameObject* safeArea, MenuDirector* d) {
     s.whiteLabelFooter = Component(wl, d);
     d->whiteLabelFooter = s.whiteLabelFooter;
 
-    for (GameObject* g : {header, pub, wl})
+    for (GameObject* g : {header, page, pub, wl})
         g->SetActive(false);
     return s;
 }
 
-GameObject* BuildSideMenu(const std::string& name, GameObject* safeArea,
-                          const std::vector<BarButton>& buttons, MenuDirector* d) {
-    GameObject* side = Layer(name, safeArea, 2);
-    // The dimmed rest of the screen closes the menu.
-    GameObject* backdrop = L::Stretched("Backdrop", side);
-    L::ButtonOn(backdrop, "", [d] { d->OnButton_DisableSideMenu(); }, {0, 0, 0, 0.45f});
-    GameObject* panel = engine::CreateUIObject("Panel", side->transform());
-    auto* r = engine::RectOf(panel);
-    r->SetAnchors({0, 0}, {0, 1});
-    r->SetPivot({0, 0.5f});
-    r->SetSizeDelta({460, 0});
-    panel->AddComponent<engine::Image>()->color = L::kBar;
-    float y = 80;
-    for (const BarButton& b : buttons) {
-        auto handler = b.handler;
-        GameObject* slot = L::FromTop(b.name, panel, {0, y}, {400, 80});
-        L::ButtonOn(
-            slot, b.text,
-            [d, handler] {
-                d->OnButton_DisableSideMenu();
-                if (handler) (d->*handler)();
-            },
-            L::kBar);
-        y += 96;
+// The side menu drawn above the menus and components, with a settings entry below the
+// menu's own entries.
+GameObject* PlaceSideMenu(SideMenu& side, bool whiteLabel, MenuDirector* d) {
+    GameObject* g = side.gameObject();
+    side.menuDirector = d;
+    auto* c = g->AddComponent<engine::Canvas>();
+    c->overrideSorting = true;
+    c->sortingOrder = 2;
+    if (engine::Transform* panel = g->transform()->Find("Panel")) {
+        // Below the six entries (and the brand title), in the panel's own boxes.
+        const float y = 120 + (whiteLabel ? 110 : 0) + 6 * 96;
+        const float scale = screen::kWidth / 480;
+        engine::Button& b = screen::AddButton(*panel->gameObject(), "SettingsButton", "Settings",
+                                              screen::Box{30 * scale, y, 420 * scale, 80},
+                                              [d] {
+                                                  d->OnButton_DisableSideMenu();
+                                                  d->OnButton_SettingsMenu();
+                                              },
+                                              static_cast<int>(side.defaultFont), {0, 0, 0, 0});
+        if (engine::Text* label = screen::LabelOf(b))
+            label->alignment = engine::TextAnchor::MiddleLeft;
     }
-    side->SetActive(false);
-    return side;
+    g->SetActive(false);
+    return g;
 }
 
 void BuildOverlays(GameObject* safeArea, MenuDirector* d) {
-    d->publicSideMenu =
-        BuildSideMenu("PublicSideMenu", safeArea,
-                      {{"HomeButton", "Home", &MenuDirector::OnButton_Home},
-                       {"MyChannelsButton", "My channels", &MenuDirector::OnButton_MyChannels},
-                       {"FavoritesButton", "Favorites", &MenuDirector::OnButton_Favorites},
-                       {"SettingsButton", "Settings", &MenuDirector::OnButton_SettingsMenu},
-                       {"AboutButton", "About", &MenuDirector::OnButton_About},
-                       {"HelpButton", "Help", &MenuDirector::OnButton_Help},
-                       {"ContactButton", "Contact", &MenuDirector::OnButton_Contact},
-                       {"LoginButton", "Sign in", &MenuDirector::OnButton_Login},
-                       {"CloseButton", "Close", nullptr}},
-                      d);
-    d->whiteLabelSideMenu =
-        BuildSideMenu("WhiteLabelSideMenu", safeArea,
-                      {{"HomeButton", "Home", &MenuDirector::OnButton_HomeWhiteLabel},
-                       {"ActivityButton", "Activity", &MenuDirector::OnButton_Activity},
-                       {"AccountButton", "Account", &MenuDirector::OnButton_Account},
-                       {"SettingsButton", "Settings", &MenuDirector::OnButton_SettingsMenu},
-                       {"HelpButton", "Help", &MenuDirector::OnButton_HelpWhiteLabel},
-                       {"AboutButton", "About", &MenuDirector::OnButton_About},
-                       {"CloseButton", "Close", nullptr}},
-                      d);
+    d->publicSideMenu = PlaceSideMenu(BuildSideMenu(*safeArea), false, d);
+    d->whiteLabelSideMenu = PlaceSideMenu(BuildWhiteLabelSideMenu(*safeArea), true, d);
 
     GameObject* status = Layer("Status", safeArea, 3);
-    GameObject* icon = L::FromTop("OfflineIcon", status, {270, 50}, {48, 48});
-    icon->AddComponent<engine::Image>()->color = {0.9f, 0.3f, 0.2f, 1};
-    icon->SetActive(false);
-    d->offlineIcon = icon;
+    d->offlineIcon = BuildOfflineIcon(*status).gameObject();
     GameObject* notice = L::FromBottom("OfflineNotice", status, {0, kFooterHeight + 40}, {600, 64});
     notice->AddComponent<engine::Image>()->color = {0.9f, 0.3f, 0.2f, 1};
     L::Label("Label", notice, "You are offline", {0, 32}, {580, 56}, 26, false,

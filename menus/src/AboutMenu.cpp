@@ -18,7 +18,6 @@ AboutMenu& BuildAboutMenu(engine::GameObject& parent) {
     auto slide = std::make_shared<SlideTransition>();
     slide->originDirection = SlideTransition::Direction::right;  // a page comes in from the side
     menu->transition = slide;
-    screen::AddBackButton(root);
     auto& title = screen::AddText(root, "TitleText", menu->title, Box{40, 140, 560, 80}, 42);
     title.SetBold(true);
     screen::AddText(

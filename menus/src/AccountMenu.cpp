@@ -115,7 +115,6 @@ AccountMenu& BuildAccountMenu(engine::GameObject& parent) {
     auto slide = std::make_shared<SlideTransition>();
     slide->originDirection = SlideTransition::Direction::right;  // a page comes in from the side
     menu->transition = slide;
-    screen::AddBackButton(root);
     engine::Ref<AccountMenu> ref(menu);
     auto call = [ref](void (AccountMenu::*handler)()) {
         return [ref, handler] {

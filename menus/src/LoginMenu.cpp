@@ -78,7 +78,6 @@ LoginMenu& BuildLoginMenu(engine::GameObject& parent) {
     auto slide = std::make_shared<SlideTransition>();
     slide->originDirection = SlideTransition::Direction::right;  // a page comes in from the side
     menu->transition = slide;
-    screen::AddBackButton(root);
     engine::Ref<LoginMenu> ref(menu);
     auto& title = screen::AddText(root, "TitleText", menu->title, Box{40, 200, 560, 80}, 44);
     title.SetBold(true);

@@ -1,8 +1,6 @@
 #include "menus/ScreenLayout.h"
 
 #include "engine/ui/RectTransform.h"
-#include "menus/Menu.h"
-#include "menus/MenuDirector.h"
 
 namespace velmora::screen {
 
@@ -78,21 +76,6 @@ engine::InputField& AddInputField(GameObject& parent, std::string name, std::str
     field->textComponent = &shown;
     field->placeholder = &hint;
     return *field;
-}
-
-engine::Button& AddBackButton(GameObject& menuRoot) {
-    GameObject& bar = AddPanel(menuRoot, "TopBar", Box{0, 0, kWidth, 100});
-    // Boxes in the bar are fractions of it: its height is 100 of the screen's 1136.
-    constexpr float kRow = kHeight / 100;
-    engine::Ref<GameObject> root(&menuRoot);
-    return AddButton(bar, "BackButton", "Back", Box{20, 18 * kRow, 120, 64 * kRow},
-                     [root] {
-                         GameObject* g = root.get();
-                         Menu* menu = g ? g->GetComponent<Menu>() : nullptr;
-                         if (MenuDirector* d = menu ? menu->menuDirector.get() : nullptr)
-                             d->ReturnToPreviousMenu();
-                     },
-                     26, {0, 0, 0, 0});
 }
 
 engine::Text* LabelOf(engine::Button& button) {

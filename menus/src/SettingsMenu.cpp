@@ -84,7 +84,6 @@ SettingsMenu& BuildSettingsMenu(engine::GameObject& parent) {
     auto slide = std::make_shared<SlideTransition>();
     slide->originDirection = SlideTransition::Direction::right;  // a page comes in from the side
     menu->transition = slide;
-    screen::AddBackButton(root);
     engine::Ref<SettingsMenu> ref(menu);
     auto call = [ref](void (SettingsMenu::*handler)()) {
         return [ref, handler] {

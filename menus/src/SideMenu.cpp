@@ -158,7 +158,7 @@ SideMenu& BuildSide(engine::GameObject& parent, const char* name, bool whiteLabe
 }  // namespace
 
 SideMenu& BuildSideMenu(engine::GameObject& parent) {
-    return BuildSide(parent, "PublicSideMenu", false);
+    return BuildSide(parent, "SideMenu", false);
 }
 
 SideMenu& BuildWhiteLabelSideMenu(engine::GameObject& parent) {

@@ -161,14 +161,14 @@ TEST_F(Information, SideMenuEntriesOpenTheirMenuAndCloseTheSideMenu) {
     auto& d = scene.director();
     d.OnButton_EnableSideMenu();
     scene.eng().RunFrames(1);
-    screentest::Tap(scene.eng(), "MenuCanvas/PublicSideMenu/Panel/ContactButton");
+    screentest::Tap(scene.eng(), "MenuCanvas/SideMenu/Panel/ContactButton");
     scene.Settle();
     EXPECT_EQ(scene.current(), "contactMenu");
     EXPECT_FALSE(side->gameObject()->activeSelf());
 
     d.OnButton_EnableSideMenu();
     scene.eng().RunFrames(1);
-    screentest::Tap(scene.eng(), "MenuCanvas/PublicSideMenu/CloseButton");
+    screentest::Tap(scene.eng(), "MenuCanvas/SideMenu/CloseButton");
     EXPECT_FALSE(side->gameObject()->activeSelf());
     EXPECT_EQ(scene.current(), "contactMenu");
 }

@@ -14,7 +14,6 @@ class AboutMenu : public StaticMenu {
 };
 
 // The screen under `parent`. Main buttons:
-//   <parent>/AboutMenu/TopBar/BackButton,
 //   <parent>/AboutMenu/LearnMoreButton
 AboutMenu& BuildAboutMenu(engine::GameObject& parent);
 

@@ -45,7 +45,6 @@ class AccountMenu : public StaticMenu {
 };
 
 // The account screen under `parent`. Main buttons:
-//   <parent>/AccountMenu/TopBar/BackButton,
 //   <parent>/AccountMenu/ChangePasswordBox/{CurrentPassword,NewPassword,ConfirmPassword}Input,
 //   .../ChangePasswordBox/{Current,New,Confirm}PasswordShowButton (and ...HideButton),
 //   .../ChangePasswordBox/ConfirmChangeButton, <parent>/AccountMenu/ConfirmBox/ResetPasswordButton,

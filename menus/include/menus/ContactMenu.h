@@ -24,7 +24,6 @@ class ContactMenu : public StaticMenu {
 [[nodiscard]] std::string VersionWithBuild();
 
 // The screen under `parent`. Main buttons:
-//   <parent>/ContactMenu/TopBar/BackButton,
 //   <parent>/ContactMenu/ContactUsButton
 ContactMenu& BuildContactMenu(engine::GameObject& parent);
 

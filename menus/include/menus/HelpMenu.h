@@ -14,7 +14,6 @@ class HelpMenu : public StaticMenu {
 };
 
 // The screen under `parent`. Main buttons:
-//   <parent>/HelpMenu/TopBar/BackButton,
 //   <parent>/HelpMenu/ContactUsButton
 HelpMenu& BuildHelpMenu(engine::GameObject& parent);
 

@@ -14,7 +14,6 @@ class HelpWhiteLabelMenu : public StaticMenu {
 };
 
 // The screen under `parent`. Main buttons:
-//   <parent>/HelpWhiteLabel/TopBar/BackButton,
 //   <parent>/HelpWhiteLabel/ContactUsButton
 HelpWhiteLabelMenu& BuildHelpWhiteLabelMenu(engine::GameObject& parent);
 

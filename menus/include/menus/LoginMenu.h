@@ -27,7 +27,6 @@ class LoginMenu : public StaticMenu {
 };
 
 // The sign-in screen under `parent`. Main buttons:
-//   <parent>/LoginMenu/TopBar/BackButton,
 //   <parent>/LoginMenu/EmailInput, <parent>/LoginMenu/PasswordInput,
 //   <parent>/LoginMenu/LoginButton, <parent>/LoginMenu/SkipButton,
 //   <parent>/LoginMenu/ResetPasswordButton

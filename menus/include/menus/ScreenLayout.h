@@ -56,9 +56,6 @@ engine::Button& AddButton(engine::GameObject& parent, std::string name, std::str
 engine::InputField& AddInputField(
     engine::GameObject& parent, std::string name, std::string placeholder, Box box,
     engine::InputContentType type = engine::InputContentType::Standard);
-// A top bar with a "BackButton" that returns to the menu before (the pages that slide in):
-// "<menu>/TopBar/BackButton".
-engine::Button& AddBackButton(engine::GameObject& menuRoot);
 // The label text of a button built by AddButton.
 engine::Text* LabelOf(engine::Button& button);
 

@@ -43,7 +43,6 @@ class SettingsMenu : public StaticMenu {
 };
 
 // The settings screen under `parent`. Main buttons:
-//   <parent>/SettingsMenu/TopBar/BackButton,
 //   <parent>/SettingsMenu/TogglePushSubButton, <parent>/SettingsMenu/OpenSettingsButton,
 //   <parent>/SettingsMenu/ClearCacheButton, <parent>/SettingsMenu/DeveloperButton,
 //   <parent>/SettingsMenu/LogInButton

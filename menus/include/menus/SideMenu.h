@@ -52,9 +52,9 @@ class SideMenu : public Menu {
     void SetEmphasis(Entry entry, bool emphasised);
 };
 
-// The public side menu under `parent` (object "PublicSideMenu"). Main buttons:
-//   <parent>/PublicSideMenu/Panel/AllChannelsButton, .../CodeButton, .../MyChannelsButton,
-//   .../FavoritesButton, .../AboutButton, .../ContactButton, <parent>/PublicSideMenu/CloseButton
+// The public side menu under `parent` (object "SideMenu"). Main buttons:
+//   <parent>/SideMenu/Panel/AllChannelsButton, .../CodeButton, .../MyChannelsButton,
+//   .../FavoritesButton, .../AboutButton, .../ContactButton, <parent>/SideMenu/CloseButton
 SideMenu& BuildSideMenu(engine::GameObject& parent);
 // The white-label side menu (object "WhiteLabelSideMenu"): the same entries and the brand title
 // ("<parent>/WhiteLabelSideMenu/Panel/BrandTitle").

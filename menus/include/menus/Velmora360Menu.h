@@ -14,7 +14,6 @@ class Velmora360Menu : public StaticMenu {
 };
 
 // The screen under `parent`. Main buttons:
-//   <parent>/Velmora360Menu/TopBar/BackButton,
 //   <parent>/Velmora360Menu/LearnMoreButton
 Velmora360Menu& BuildVelmora360Menu(engine::GameObject& parent);
 
