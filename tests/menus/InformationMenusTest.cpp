@@ -120,9 +120,12 @@ TEST_F(Information, TheSideMenuEmphasisesTheEntryOfTheCurrentMenuAlsoForASubclas
         engine::RectOf(g)->Stretch();
         auto* m = g->AddComponent<BrandedAboutMenu>();
         m->transition = std::make_shared<velmora::AppearTransition>();
-        // Stands in the about field: the director knows it as its about menu.
-        if (auto* old = p.director->aboutMenu.get()) engine::Destroy(old->gameObject());
-        p.director->aboutMenu = m;
+        // Not the director's about menu: a menu of the about kind in another field.
+        if (auto* old = p.director->homeMenu.get()) {
+            old->gameObject()->name = "Replaced";
+            engine::Destroy(old->gameObject());
+        }
+        p.director->homeMenu = m;
         branded = m;
     });
     auto& d = scene.director();
