@@ -275,6 +275,19 @@ TEST_F(Accounts, TheSettingsMenuOffersTheToggleOnlyWithPermission) {
     }
 }
 
+TEST_F(Accounts, ReturningFromTheBackgroundRereadsThePermission) {
+    ASSERT_TRUE(StoredSettings::SetInt("push_notification_permission", 0));
+    Boot();
+    Show(settings);
+    ASSERT_TRUE(Shows("ALLOW"));
+    // The user allowed notifications in the system settings meanwhile.
+    ASSERT_TRUE(StoredSettings::SetInt("push_notification_permission", 1));
+    engine::Application::SimulateFocus(false);
+    engine::Application::SimulateFocus(true);
+    EXPECT_FALSE(Shows("ALLOW"));
+    EXPECT_TRUE(settings->togglePushSubButton->activeSelf());
+}
+
 TEST_F(Accounts, TogglingSendsTheOppositeAndShowsWhatTheServerAnswered) {
     server.ServeJson("prod/users/me", R"({"notifications":true})");
     ASSERT_TRUE(StoredSettings::SetInt("push_notification_permission", 1));
