@@ -24,6 +24,10 @@ namespace {
 std::atomic<long long> g_allocations{0};
 }
 
+// Counting replacements of the global allocation functions (malloc underneath, so the
+// matching frees are free: the compiler cannot see that pairing).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -45,7 +49,7 @@ struct MenuScene {
     MenuDirector* director = nullptr;
     MenuScene() {
         eng = std::make_unique<engine::Engine>(
-            engine::EngineOptions{.screenWidth = 1080, .screenHeight = 1920});
+            engine::EngineOptions{.dataRoot = {}, .screenWidth = 1080, .screenHeight = 1920});
         (void)engine::StoredSettings::SetInt("HasSeenTutorial1", 1);
         eng->RegisterScene(0, "menu", [this](engine::Scene&) {
             director = velmora::content::BuildMenuCanvas(false);
@@ -67,7 +71,8 @@ engine::Vector2 CentreOf(const char* path) {
 }
 
 void BM_EmptyFrame(benchmark::State& state) {
-    engine::Engine eng(engine::EngineOptions{.screenWidth = 1080, .screenHeight = 1920});
+    engine::Engine eng(
+        engine::EngineOptions{.dataRoot = {}, .screenWidth = 1080, .screenHeight = 1920});
     eng.RegisterScene(0, "empty", [](engine::Scene&) {});
     eng.Start(0);
     for (auto _ : state)
@@ -97,9 +102,31 @@ void BM_MenuFrameWithTap(benchmark::State& state) {
 
 // The frames of a slide once it runs: between the third frame and the last few of a slide in
 // from the right, taken over many slides back and forth.
-long long SlideAllocationsPerFrame() {
+struct Allocations {
+    double empty = 0, idle = 0, slide = 0;  // per frame
+};
+
+Allocations CountAllocations() {
+    Allocations result;
+    {
+        engine::Engine eng(
+            engine::EngineOptions{.dataRoot = {}, .screenWidth = 1080, .screenHeight = 1920});
+        eng.RegisterScene(0, "empty", [](engine::Scene&) {});
+        eng.Start(0);
+        eng.Step();
+        const long long before = g_allocations.load();
+        for (int i = 0; i < 100; ++i)
+            eng.Step();
+        result.empty = static_cast<double>(g_allocations.load() - before) / 100;
+    }
     MenuScene s;
     MenuDirector& d = *s.director;
+    {
+        const long long before = g_allocations.load();
+        for (int i = 0; i < 100; ++i)
+            s.eng->Step();
+        result.idle = static_cast<double>(g_allocations.load() - before) / 100;
+    }
     long long allocations = 0, frames = 0;
     for (int round = 0; round < 10; ++round) {
         d.ChangeMenu(round % 2 ? d.featuredChannelsMenu.get() : d.aboutMenu.get());
@@ -114,7 +141,8 @@ long long SlideAllocationsPerFrame() {
         for (int i = 0; i < 60 && d.runningChanges() > 0; ++i)
             s.eng->Step();
     }
-    return frames ? allocations / frames : -1;
+    result.slide = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : -1;
+    return result;
 }
 
 BENCHMARK(BM_EmptyFrame);
@@ -124,8 +152,8 @@ BENCHMARK(BM_MenuFrameWithTap);
 }  // namespace
 
 int main(int argc, char** argv) {
-    const long long slideAllocations = SlideAllocationsPerFrame();
-    return bench::RunWithSummary(argc, argv, [slideAllocations](const bench::Times& t) {
+    const Allocations allocations = CountAllocations();
+    return bench::RunWithSummary(argc, argv, [allocations](const bench::Times& t) {
         const double empty = bench::TimeOf(t, "BM_EmptyFrame");
         const double menu = bench::TimeOf(t, "BM_MenuFrame");
         const double tap = bench::TimeOf(t, "BM_MenuFrameWithTap") / 2;
@@ -139,6 +167,9 @@ int main(int argc, char** argv) {
                 "empty frame (goal < 0.83 ms)\n",
                 tap / 1e6, tap / empty);
         }
-        std::printf("allocations per frame of a running slide: %lld (goal 0)\n", slideAllocations);
+        std::printf(
+            "allocations per frame: %.2f empty engine, %.2f menu scene idle, %.2f while a "
+            "slide runs (goal: a slide adds none)\n",
+            allocations.empty, allocations.idle, allocations.slide);
     });
 }

@@ -1,7 +1,6 @@
 // One frame of a canvas with a few hundred elements, and one tap routed to a button, against an
 // empty engine frame measured in the same run. Also counts heap allocations per idle UI frame
-// beyond the empty frame's (goal: 0; layout and hit tests allocate nothing once built; the
-// engine's frame pump list is copied each frame, one allocation once any pump exists).
+// beyond the empty frame's (goal: 0; layout and hit tests allocate nothing once built).
 #include <benchmark/benchmark.h>
 
 #include "BenchReport.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "UIRoles.h"
 #include "UISystem.h"
@@ -404,69 +405,55 @@ void UILayout::ApplyGroup(RectTransform* node) {
         const float inner[2] = {size.x - pad.horizontal(), size.y - pad.vertical()};
         const bool control[2] = {hv->childControlWidth, hv->childControlHeight};
         const bool force[2] = {hv->childForceExpandWidth, hv->childForceExpandHeight};
-        // Totals along the axis first; widths come before heights (a text's height follows
-        // its width).
+        // Each child's sizes once: widths before heights (a text's height follows its width).
+        struct Plan {
+            RectTransform* c;
+            Sizes along;
+            float width;  // the width a vertical group gives it
+        };
+        // ApplyGroup never runs inside itself (sizes come from GetSizes), so one buffer
+        // serves every group and stops growing once the largest group was laid out.
+        static std::vector<Plan> plan;
+        plan.clear();
         float totalMin = 0, totalPref = 0, totalFlex = 0;
-        int n = 0;
         for (auto& child : g->children()) {
             RectTransform* c = GroupChild(child.get());
             if (!c) continue;
-            float hint = -1;
-            if (along == 1) {
-                const Sizes w = ChildSizes(c, 0, control[0], force[0], -1);
-                hint = control[0] ? ((force[0] || w.flexible > 0) ? inner[0] : w.preferred)
-                                  : c->sizeDelta_.x;
-            }
-            const Sizes s = ChildSizes(c, along, control[along], force[along], hint);
+            const Sizes w = ChildSizes(c, 0, control[0], force[0], -1);
+            const float width = control[0] ? ((force[0] || w.flexible > 0) ? inner[0] : w.preferred)
+                                           : c->sizeDelta_.x;
+            const Sizes s = along == 1 ? ChildSizes(c, 1, control[1], force[1], width) : w;
+            plan.push_back({c, s, width});
             totalMin += s.min;
             totalPref += s.preferred;
             totalFlex += s.flexible;
-            ++n;
         }
+        const int n = static_cast<int>(plan.size());
         const float gaps = hv->spacing * static_cast<float>(std::max(0, n - 1));
         const float avail = inner[along] - gaps;
+        auto alongSize = [&](const Plan& p) {
+            return control[along] ? Share(p.along, avail, totalMin, totalPref, totalFlex)
+                                  : p.along.preferred;
+        };
         float used = 0;
-        for (auto& child : g->children()) {
-            RectTransform* c = GroupChild(child.get());
-            if (!c) continue;
-            float hint = -1;
-            if (along == 1) {
-                const Sizes w = ChildSizes(c, 0, control[0], force[0], -1);
-                hint = control[0] ? ((force[0] || w.flexible > 0) ? inner[0] : w.preferred)
-                                  : c->sizeDelta_.x;
-            }
-            const Sizes s = ChildSizes(c, along, control[along], force[along], hint);
-            used += control[along] ? Share(s, avail, totalMin, totalPref, totalFlex) : s.preferred;
-        }
+        for (const Plan& p : plan)
+            used += alongSize(p);
         const float leftover = std::max(0.0f, avail - used);
         float cursor = leftover * AlignAlong(hv->childAlignment, along);
         // Children in order, or from the end.
-        const auto& kids = g->children();
-        const int count = static_cast<int>(kids.size());
-        for (int k = 0; k < count; ++k) {
-            const int idx = hv->reverseArrangement ? count - 1 - k : k;
-            RectTransform* c = GroupChild(kids[static_cast<size_t>(idx)].get());
-            if (!c) continue;
+        for (int k = 0; k < n; ++k) {
+            const Plan& p = plan[static_cast<size_t>(hv->reverseArrangement ? n - 1 - k : k)];
+            RectTransform* c = p.c;
             float sz[2];
-            // Across.
-            {
-                const Sizes w =
-                    ChildSizes(c, across, control[across], force[across], across == 1 ? -1 : -1);
-                float a = c->sizeDelta_[across];
-                if (control[across])
-                    a = (force[across] || w.flexible > 0) ? inner[across] : w.preferred;
-                sz[across] = a;
-            }
-            {
-                const float hint = along == 1 ? sz[0] : -1;
-                const Sizes s = ChildSizes(c, along, control[along], force[along], hint);
-                sz[along] =
-                    control[along] ? Share(s, avail, totalMin, totalPref, totalFlex) : s.preferred;
-            }
-            if (across == 1 && control[1]) {
+            sz[along] = alongSize(p);
+            if (along == 1) {
+                sz[0] = p.width;
+            } else if (control[1]) {
                 // A height across a row may depend on the width the row gave.
                 const Sizes h = ChildSizes(c, 1, true, force[1], sz[0]);
                 sz[1] = (force[1] || h.flexible > 0) ? inner[1] : h.preferred;
+            } else {
+                sz[1] = c->sizeDelta_.y;
             }
             const float acrossPos =
                 (inner[across] - sz[across]) * AlignAlong(hv->childAlignment, across);

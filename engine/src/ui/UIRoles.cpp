@@ -1,5 +1,7 @@
 #include "UIRoles.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <typeinfo>
 
 namespace engine::detail {
@@ -18,22 +20,27 @@ std::uint32_t Learn(const Component* c) {
            If<CanvasScaler>(c);
 }
 
-struct Known {
+// Open addressing on the type's address: no lock, no allocation, a probe or two.
+constexpr std::size_t kSlots = 256;
+struct Slot {
     const std::type_info* type;
     std::uint32_t roles;
 };
+Slot g_slots[kSlots];
+
 }  // namespace
 
 std::uint32_t RolesOf(const Component* c) {
-    // A handful of component types exist; the last one asked is usually asked again.
-    static std::vector<Known> known;
     const std::type_info* type = &typeid(*c);
-    for (const Known& k : known) {
-        if (k.type == type) return k.roles;
+    std::size_t i = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots;
+    for (std::size_t probes = 0; probes < kSlots; ++probes, i = (i + 1) % kSlots) {
+        if (g_slots[i].type == type) return g_slots[i].roles;
+        if (!g_slots[i].type) {
+            g_slots[i] = {type, Learn(c)};
+            return g_slots[i].roles;
+        }
     }
-    const std::uint32_t roles = Learn(c);
-    known.push_back({type, roles});
-    return roles;
+    return Learn(c);  // more component types than slots: still right, only slower
 }
 
 }  // namespace engine::detail
