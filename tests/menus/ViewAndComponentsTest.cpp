@@ -21,6 +21,7 @@
 #include "menus/HideOnPlay.h"
 #include "menus/IntroductionMenu.h"
 #include "menus/OfflineIcon.h"
+#include "menus/ScreensState.h"
 #include "menus/SwipeManager.h"
 #include "menus/ViewMenu.h"
 #include "menus/ViewMenuOrientation.h"
@@ -37,10 +38,7 @@ struct View : ::testing::Test {
     menutest::MenuScene scene;
     ViewMenu* view = nullptr;
 
-    void TearDown() override {
-        ViewMenu::placesOnSurfaces = nullptr;
-        ViewMenu::leaveExperience = nullptr;
-    }
+    void TearDown() override { velmora::ResetScreensState(); }
     void Boot() {
         scene.Boot(true, [this](menutest::SceneParts& p) {
             view = &screentest::Replace(p, p.director->viewMenu, velmora::BuildViewMenu);
@@ -174,7 +172,8 @@ TEST(Components, PagedOverlaysShowOnePageAtATimeAndRememberTheyWereShown) {
     }
     EXPECT_EQ(handedOver, 1);
     EXPECT_EQ(StoredSettings::GetInt("AppIntroduction"), 1);
-    velmora::IntroductionMenu::startFeaturedChannels = nullptr;
+    velmora::ResetScreensState();
+    EXPECT_FALSE(velmora::IntroductionMenu::startFeaturedChannels);
 }
 
 TEST(Components, SwipesAreJudgedAlongTheirMainAxisAboveTheThreshold) {
