@@ -3,6 +3,7 @@
 #include "backend/ArcClient.h"
 #include "engine/core/Log.h"
 #include "engine/settings/StoredSettings.h"
+#include "menus/LoadingMenu.h"
 #include "menus/MenuDirector.h"
 #include "menus/MenuTransition.h"
 #include "menus/OutsideLinks.h"
@@ -18,7 +19,12 @@ void LoginMenu::Login() {
     // A failed write is logged by the facade; it only decides whether the login shows again.
     (void)StoredSettings::SetInt(keys::HideLogin, 1);
     MenuDirector* d = menuDirector.get();
-    if (d) d->ChangeMenu(d->loadingMenu.get());
+    if (d) {
+        // Signing in is no download: no cancel button, which would cancel a download.
+        if (auto* loading = dynamic_cast<LoadingMenu*>(d->loadingMenu.get()))
+            loading->SetLoadingBarProgress(false, 0);
+        d->ChangeMenu(d->loadingMenu.get());
+    }
     std::string user = usernameInput ? usernameInput->text() : std::string();
     std::string password = passwordInput ? passwordInput->text() : std::string();
     ArcClient::UserLogin(std::move(user), std::move(password),
