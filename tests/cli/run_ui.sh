@@ -7,12 +7,15 @@ velmora="$1"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
-# Runs a script; checks the exit status and, when given, a piece of the error output.
+# Runs a script on a fresh data root (a first launch: the tutorial shows); checks the exit
+# status and, when given, a piece of the error output.
+runs=0
 expect() {
   local want_status="$1" script="$2" want_text="${3:-}"
   printf '%s\n' "$script" > "$dir/s.json"
+  runs=$((runs + 1))
   set +e
-  timeout 60 "$velmora" run --fast --data-root "$dir/d" --script "$dir/s.json" \
+  timeout 60 "$velmora" run --fast --data-root "$dir/d$runs" --script "$dir/s.json" \
     --state "$dir/state.json" 2>"$dir/err.txt"
   local status=$?
   set -e
@@ -50,6 +53,45 @@ expect 2 "{\"steps\":[$menu,{\"type\":{\"field\":\"NoSuchCanvas/Field\",\"text\"
 # Waiting for a text no one shows times out.
 expect 3 "{\"steps\":[$menu,{\"waitFor\":{\"text\":\"no menu says this\"},\"timeout\":0.3}]}" \
   'waiting for text "no menu says this" timed out'
+
+# On the app's own menus: a wait for a visible text, a click on a button, typing into fields
+# (a password is listed as asterisks), each failing with the reason when it cannot be done.
+login='MenuCanvas/SafeArea/LoginMenu'
+tutorial='MenuCanvas/SafeArea/TutorialMenu'
+welcome='{"waitFor":{"text":"Welcome"},"timeout":10}'
+expect 0 "{\"steps\":[$menu,$welcome,{\"invoke\":\"director.OnButton_Login\"},{\"frames\":60},
+  {\"type\":{\"field\":\"$login/EmailInput\",\"text\":\"ann@example.org\"}},
+  {\"type\":{\"field\":\"$login/PasswordInput\",\"text\":\"hunter22\"}},{\"frames\":2}]}"
+python3 - "$dir/state.json" <<'PY'
+import json, sys
+s = json.load(open(sys.argv[1]))
+ui = {e["path"]: e for e in s["ui"]}
+login = "MenuCanvas/SafeArea/LoginMenu/"
+assert s["menu"] == "loginMenu", s["menu"]
+assert ui[login + "EmailInput"]["kind"] == "input", ui[login + "EmailInput"]
+assert ui[login + "EmailInput"]["text"] == "ann@example.org", ui[login + "EmailInput"]
+assert ui[login + "PasswordInput"]["text"] == "********", ui[login + "PasswordInput"]
+assert ui[login + "LoginButton"]["interactable"] is True, ui[login + "LoginButton"]
+assert "hunter22" not in json.dumps(s)
+PY
+# A click on the tutorial's button moves the tutorial on; the first menu is the tutorial.
+expect 0 "{\"steps\":[$menu,$welcome,{\"click\":\"$tutorial/ContinueButton\"},{\"click\":\"$tutorial/ContinueButton\"},
+  {\"click\":\"$tutorial/ContinueButton\"},{\"frames\":60}]}"
+python3 - "$dir/state.json" <<'PY'
+import json, sys
+s = json.load(open(sys.argv[1]))
+assert s["menu"] != "tutorialMenu", s["menu"]
+assert not any(e["path"].startswith("MenuCanvas/SafeArea/TutorialMenu/") for e in s["ui"]), s["ui"]
+PY
+expect 2 "{\"steps\":[$menu,$welcome,{\"invoke\":\"director.OnButton_Login\"},{\"frames\":60},
+  {\"click\":\"$tutorial/ContinueButton\"}]}" "step 5: cannot click: \"$tutorial/ContinueButton\" is hidden"
+expect 2 "{\"steps\":[$menu,$welcome,{\"click\":\"$tutorial/HeaderText\"}]}" \
+  "step 3: cannot click: \"$tutorial/HeaderText\" is not a button, toggle or input field"
+expect 2 "{\"steps\":[$menu,$welcome,{\"type\":{\"field\":\"$tutorial/ContinueButton\",\"text\":\"x\"}}]}" \
+  "step 3: cannot type: \"$tutorial/ContinueButton\" is not an input field"
+# A text that is no longer shown is not found: the wait times out.
+expect 3 "{\"steps\":[$menu,$welcome,{\"invoke\":\"director.OnButton_Login\"},{\"frames\":60},
+  {\"waitFor\":{\"text\":\"Welcome to\"},\"timeout\":0.3}]}" 'step 5: waiting for text "Welcome to" timed out'
 
 # Bad values are refused before the first frame.
 while IFS='|' read -r bad want; do

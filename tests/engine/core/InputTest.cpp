@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/ScreenKeyboard.h"
@@ -72,7 +74,7 @@ TEST(Input, KeysChangeOnceAFrame) {
 }
 
 TEST(ScreenKeyboardService, RecordsOpensAndClosesWithoutClearSecureText) {
-    Engine eng;
+    auto eng = std::make_unique<Engine>();
     auto& kb = static_cast<SimulatedScreenKeyboard&>(ScreenKeyboard::Current());
     EXPECT_FALSE(kb.Type("x")) << "closed: nobody can type";
     KeyboardRequest email;
@@ -96,6 +98,7 @@ TEST(ScreenKeyboardService, RecordsOpensAndClosesWithoutClearSecureText) {
     EXPECT_EQ(r[3].text, "*******");
     EXPECT_TRUE(r[3].secure);
     // Each engine starts with a fresh keyboard.
+    eng.reset();
     Engine other;
     EXPECT_TRUE(static_cast<SimulatedScreenKeyboard&>(ScreenKeyboard::Current()).records().empty());
 }

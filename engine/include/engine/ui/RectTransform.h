@@ -118,8 +118,8 @@ class RectTransform final : public Component {
     Vector2 pivot_{0.5f, 0.5f};
 
     // Results of the last layout (engine/src/ui/UILayout.cpp).
-    Rect rect_;          // relative to the pivot
-    Vector2 canvasMin_;  // lower-left corner in root canvas units
+    Rect rect_;                     // relative to the pivot
+    Vector2 canvasMin_;             // lower-left corner in root canvas units
     bool layoutDirty_ = true;       // own values changed
     bool childLayoutDirty_ = true;  // something below changed
     bool driven_ = false;           // placed by a layout group of its parent
