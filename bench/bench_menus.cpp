@@ -16,6 +16,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/settings/StoredSettings.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "menus/MenuDirector.h"
 #include "menus/MenuTransition.h"
@@ -91,6 +92,7 @@ void BM_MenuFrameWithTap(benchmark::State& state) {
     MenuScene s;
     const engine::Vector2 at =
         CentreOf("MenuCanvas/SafeArea/Components/ActiveComponents/PublicFooter/HomeButton");
+    const auto clicksBefore = engine::EventSystem::stats().clicks;
     for (auto _ : state) {
         engine::Input::SimulateTouchBegin(0, at);
         s.eng->Step();
@@ -98,6 +100,10 @@ void BM_MenuFrameWithTap(benchmark::State& state) {
         s.eng->Step();
     }
     state.SetItemsProcessed(state.iterations() * 2);
+    // Every tap reached the button (a tap that hit nothing would time an idle frame).
+    state.counters["clicks_per_tap"] =
+        static_cast<double>(engine::EventSystem::stats().clicks - clicksBefore) /
+        static_cast<double>(state.iterations());
 }
 
 // The frames of a slide once it runs: between the third frame and the last few of a slide in
@@ -158,14 +164,14 @@ int main(int argc, char** argv) {
         const double menu = bench::TimeOf(t, "BM_MenuFrame");
         const double tap = bench::TimeOf(t, "BM_MenuFrameWithTap") / 2;
         if (empty > 0 && menu > 0) {
-            std::printf("menu scene frame: %.3f ms, %.1fx an empty frame\n", menu / 1e6,
+            std::printf("menu scene frame: %.1f us, %.1fx an empty frame\n", menu / 1e3,
                         menu / empty);
         }
         if (empty > 0 && tap > 0) {
             std::printf(
-                "menu scene frame with a tap routed to a button: %.3f ms, %.1fx an "
-                "empty frame (goal < 0.83 ms)\n",
-                tap / 1e6, tap / empty);
+                "menu scene frame with a tap routed to a button: %.1f us, %.1fx an "
+                "empty frame (goal < 830 us)\n",
+                tap / 1e3, tap / empty);
         }
         std::printf(
             "allocations per frame: %.2f empty engine, %.2f menu scene idle, %.2f while a "
