@@ -15,7 +15,9 @@ AboutMenu& BuildAboutMenu(engine::GameObject& parent) {
     engine::GameObject& root = screen::MenuRoot(parent, "AboutMenu");
     auto* menu = root.AddComponent<AboutMenu>();
     menu->title = "About Velmora";
-    menu->transition = std::make_shared<SlideTransition>();
+    auto slide = std::make_shared<SlideTransition>();
+    slide->originDirection = SlideTransition::Direction::right;  // a page comes in from the side
+    menu->transition = slide;
     auto& title = screen::AddText(root, "TitleText", menu->title, Box{40, 140, 560, 80}, 42);
     title.SetBold(true);
     screen::AddText(

@@ -112,7 +112,9 @@ AccountMenu& BuildAccountMenu(engine::GameObject& parent) {
     engine::GameObject& root = screen::MenuRoot(parent, "AccountMenu");
     auto* menu = root.AddComponent<AccountMenu>();
     menu->title = "Account";
-    menu->transition = std::make_shared<SlideTransition>();
+    auto slide = std::make_shared<SlideTransition>();
+    slide->originDirection = SlideTransition::Direction::right;  // a page comes in from the side
+    menu->transition = slide;
     engine::Ref<AccountMenu> ref(menu);
     auto call = [ref](void (AccountMenu::*handler)()) {
         return [ref, handler] {

@@ -31,7 +31,9 @@ ContactMenu& BuildContactMenu(engine::GameObject& parent) {
     engine::GameObject& root = screen::MenuRoot(parent, "ContactMenu");
     auto* menu = root.AddComponent<ContactMenu>();
     menu->title = "Contact";
-    menu->transition = std::make_shared<SlideTransition>();
+    auto slide = std::make_shared<SlideTransition>();
+    slide->originDirection = SlideTransition::Direction::right;  // a page comes in from the side
+    menu->transition = slide;
     auto& title = screen::AddText(root, "TitleText", menu->title, Box{40, 140, 560, 80}, 42);
     title.SetBold(true);
     screen::AddText(root, "BodyText",

@@ -12,10 +12,12 @@ void HelpWhiteLabelMenu::OnButton_ContactUs() {
 
 HelpWhiteLabelMenu& BuildHelpWhiteLabelMenu(engine::GameObject& parent) {
     using screen::Box;
-    engine::GameObject& root = screen::MenuRoot(parent, "HelpWhiteLabelMenu");
+    engine::GameObject& root = screen::MenuRoot(parent, "HelpWhiteLabel");
     auto* menu = root.AddComponent<HelpWhiteLabelMenu>();
     menu->title = "Help";
-    menu->transition = std::make_shared<SlideTransition>();
+    auto slide = std::make_shared<SlideTransition>();
+    slide->originDirection = SlideTransition::Direction::right;  // a page comes in from the side
+    menu->transition = slide;
     auto& title = screen::AddText(root, "TitleText", menu->title, Box{40, 140, 560, 80}, 42);
     title.SetBold(true);
     screen::AddText(

@@ -2,6 +2,7 @@
 
 #include "backend/ArcClient.h"
 #include "engine/settings/StoredSettings.h"
+#include "menus/LoadingMenu.h"
 #include "menus/MenuDirector.h"
 #include "menus/MenuTransition.h"
 #include "menus/ScreenLayout.h"
@@ -20,7 +21,11 @@ void LogOutOfAccount(MenuDirector* director) {
     ArcClient::authToken.clear();
     if (director) director->whiteLabelMode = false;
     if (auto* keeper = DataKeeper::Instance()) keeper->UpdateDataInstance();
-    if (director) director->ChangeMenu(director->loadingMenu.get());
+    if (director) {
+        if (auto* loading = dynamic_cast<LoadingMenu*>(director->loadingMenu.get()))
+            loading->SetLoadingBarProgress(false, 0);  // nothing to cancel
+        director->ChangeMenu(director->loadingMenu.get());
+    }
     SceneDirector::ChangeScene(SceneDirector::Scenes::menu);
 }
 

@@ -3,6 +3,7 @@
 #include "backend/ArcClient.h"
 #include "engine/core/Log.h"
 #include "engine/settings/StoredSettings.h"
+#include "menus/LoadingMenu.h"
 #include "menus/MenuDirector.h"
 #include "menus/MenuTransition.h"
 #include "menus/OutsideLinks.h"
@@ -18,7 +19,12 @@ void LoginMenu::Login() {
     // A failed write is logged by the facade; it only decides whether the login shows again.
     (void)StoredSettings::SetInt(keys::HideLogin, 1);
     MenuDirector* d = menuDirector.get();
-    if (d) d->ChangeMenu(d->loadingMenu.get());
+    if (d) {
+        // Signing in is no download: no cancel button, which would cancel a download.
+        if (auto* loading = dynamic_cast<LoadingMenu*>(d->loadingMenu.get()))
+            loading->SetLoadingBarProgress(false, 0);
+        d->ChangeMenu(d->loadingMenu.get());
+    }
     std::string user = usernameInput ? usernameInput->text() : std::string();
     std::string password = passwordInput ? passwordInput->text() : std::string();
     ArcClient::UserLogin(std::move(user), std::move(password),
@@ -75,7 +81,9 @@ LoginMenu& BuildLoginMenu(engine::GameObject& parent) {
     engine::GameObject& root = screen::MenuRoot(parent, "LoginMenu");
     auto* menu = root.AddComponent<LoginMenu>();
     menu->title = "Sign in";
-    menu->transition = std::make_shared<SlideTransition>();
+    auto slide = std::make_shared<SlideTransition>();
+    slide->originDirection = SlideTransition::Direction::right;  // a page comes in from the side
+    menu->transition = slide;
     engine::Ref<LoginMenu> ref(menu);
     auto& title = screen::AddText(root, "TitleText", menu->title, Box{40, 200, 560, 80}, 44);
     title.SetBold(true);

@@ -81,7 +81,9 @@ SettingsMenu& BuildSettingsMenu(engine::GameObject& parent) {
     engine::GameObject& root = screen::MenuRoot(parent, "SettingsMenu");
     auto* menu = root.AddComponent<SettingsMenu>();
     menu->title = "Settings";
-    menu->transition = std::make_shared<SlideTransition>();
+    auto slide = std::make_shared<SlideTransition>();
+    slide->originDirection = SlideTransition::Direction::right;  // a page comes in from the side
+    menu->transition = slide;
     engine::Ref<SettingsMenu> ref(menu);
     auto call = [ref](void (SettingsMenu::*handler)()) {
         return [ref, handler] {

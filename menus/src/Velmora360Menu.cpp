@@ -15,7 +15,9 @@ Velmora360Menu& BuildVelmora360Menu(engine::GameObject& parent) {
     engine::GameObject& root = screen::MenuRoot(parent, "Velmora360Menu");
     auto* menu = root.AddComponent<Velmora360Menu>();
     menu->title = "Velmora 360";
-    menu->transition = std::make_shared<SlideTransition>();
+    auto slide = std::make_shared<SlideTransition>();
+    slide->originDirection = SlideTransition::Direction::right;  // a page comes in from the side
+    menu->transition = slide;
     auto& title = screen::AddText(root, "TitleText", menu->title, Box{40, 140, 560, 80}, 42);
     title.SetBold(true);
     screen::AddText(root, "BodyText",

@@ -12,6 +12,7 @@
 #include "engine/settings/StoredSettings.h"
 #include "menus/AccountMenu.h"
 #include "menus/ErrorMenu.h"
+#include "menus/LoadingMenu.h"
 #include "menus/LogOutMenu.h"
 #include "menus/LoginMenu.h"
 #include "menus/SettingsMenu.h"
@@ -57,6 +58,7 @@ struct Accounts : ::testing::Test {
             using namespace velmora;
             login = &screentest::Replace(p, p.director->loginMenu, BuildLoginMenu);
             screentest::Replace(p, p.director->errorMenu, BuildErrorMenu);
+            screentest::Replace(p, p.director->loadingMenu, BuildLoadingMenu);
             account = &screentest::Replace(p, p.director->accountMenu, BuildAccountMenu);
             settings = &screentest::Replace(p, p.director->settingsMenu, BuildSettingsMenu);
             logOut = &BuildLogOutMenu(screentest::SafeArea(p));
@@ -121,8 +123,11 @@ TEST_F(Accounts, FailedSignInsShowTheirTextAndClearThePassword) {
 }
 
 TEST_F(Accounts, SigningInStoresTheBrandAndMovesTheListsToTheBrandsFile) {
-    server.ServeJson("prod/users/auth", R"({"token":"brand-tok","brandId":"b1",
-        "brandName":"Acme","name":"Ann","email":"ann@example.com"})");
+    testsupport::FakeResponse answer;
+    answer.body = R"({"token":"brand-tok","brandId":"b1",
+        "brandName":"Acme","name":"Ann","email":"ann@example.com"})";
+    answer.delay = std::chrono::milliseconds(300);
+    server.Serve("prod/users/auth", answer);
     Boot();
     WriteLists("data_b1.json", "brand-channel");
     DataKeeper* keeper = DataKeeper::Instance();
@@ -130,6 +135,10 @@ TEST_F(Accounts, SigningInStoresTheBrandAndMovesTheListsToTheBrandsFile) {
     ASSERT_EQ(keeper->dataPath, scene.dataRoot() + "/data.json");
 
     SignIn("ann@example.com", "secret-pw");
+    scene.Settle();
+    ASSERT_EQ(scene.current(), "loadingMenu");
+    EXPECT_TRUE(Shows("LOADING"));
+    EXPECT_FALSE(Shows("CANCEL")) << "a sign-in is no download to cancel";
     ASSERT_TRUE(testsupport::StepUntil(scene.eng(), [&] {
         return scene.current() == "homeWhiteLabel" && scene.director().runningChanges() == 0;
     }));
@@ -273,6 +282,19 @@ TEST_F(Accounts, TheSettingsMenuOffersTheToggleOnlyWithPermission) {
         EXPECT_TRUE(Shows("v2.4.0 - 318"));
         Show(account);
     }
+}
+
+TEST_F(Accounts, ReturningFromTheBackgroundRereadsThePermission) {
+    ASSERT_TRUE(StoredSettings::SetInt("push_notification_permission", 0));
+    Boot();
+    Show(settings);
+    ASSERT_TRUE(Shows("ALLOW"));
+    // The user allowed notifications in the system settings meanwhile.
+    ASSERT_TRUE(StoredSettings::SetInt("push_notification_permission", 1));
+    engine::Application::SimulateFocus(false);
+    engine::Application::SimulateFocus(true);
+    EXPECT_FALSE(Shows("ALLOW"));
+    EXPECT_TRUE(settings->togglePushSubButton->activeSelf());
 }
 
 TEST_F(Accounts, TogglingSendsTheOppositeAndShowsWhatTheServerAnswered) {

@@ -47,7 +47,10 @@ struct Information : ::testing::Test {
             screentest::Replace(p, p.director->velmora360Menu, BuildVelmora360Menu);
             screentest::Replace(p, p.director->updateAppMenu, BuildUpdateAppMenu);
             for (auto* field : {&p.director->publicSideMenu, &p.director->whiteLabelSideMenu})
-                if (auto* old = field->get()) engine::Destroy(old);
+                if (auto* old = field->get()) {
+                    old->name = "Replaced";
+                    engine::Destroy(old);
+                }
             side = &BuildSideMenu(*p.canvas);
             whiteLabelSide = &BuildWhiteLabelSideMenu(*p.canvas);
             p.director->publicSideMenu = side->gameObject();
@@ -81,7 +84,7 @@ TEST_F(Information, EachInformationButtonOpensItsOutsideAddress) {
                   "https://maker.test/early"},
              Case{d.helpMenu.get(), "HelpMenu/ContactUsButton",
                   "mailto:help@maker.test?subject=Velmora"},
-             Case{d.helpWhiteLabel.get(), "HelpWhiteLabelMenu/ContactUsButton",
+             Case{d.helpWhiteLabel.get(), "HelpWhiteLabel/ContactUsButton",
                   "mailto:help@maker.test?subject=Velmora"},
              Case{d.contactMenu.get(), "ContactMenu/ContactUsButton",
                   "mailto:help@maker.test?subject=Velmora"},
@@ -117,9 +120,12 @@ TEST_F(Information, TheSideMenuEmphasisesTheEntryOfTheCurrentMenuAlsoForASubclas
         engine::RectOf(g)->Stretch();
         auto* m = g->AddComponent<BrandedAboutMenu>();
         m->transition = std::make_shared<velmora::AppearTransition>();
-        // Stands in the about field: the director knows it as its about menu.
-        if (auto* old = p.director->aboutMenu.get()) engine::Destroy(old->gameObject());
-        p.director->aboutMenu = m;
+        // Not the director's about menu: a menu of the about kind in another field.
+        if (auto* old = p.director->homeMenu.get()) {
+            old->gameObject()->name = "Replaced";
+            engine::Destroy(old->gameObject());
+        }
+        p.director->homeMenu = m;
         branded = m;
     });
     auto& d = scene.director();

@@ -5,6 +5,7 @@
 #include "menus/ErrorMenu.h"
 #include "menus/LoadingBar.h"
 #include "menus/LoadingMenu.h"
+#include "menus/ScreensState.h"
 #include "spine/AppManager.h"
 #include "spine/SceneDirector.h"
 
@@ -32,7 +33,7 @@ struct Screens : ::testing::Test {
         scene.Settle();
         velmora::SceneDirector::currentScene = velmora::SceneDirector::Scenes::menu;
     }
-    void TearDown() override { LoadingMenu::cancelExperienceDownload = nullptr; }
+    void TearDown() override { velmora::ResetScreensState(); }
     float Fill() const { return loading->loadingBar->fillAmount(); }
     float Back() const { return loading->loadingBarBack->fillAmount(); }
 };

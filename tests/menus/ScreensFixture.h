@@ -24,7 +24,10 @@ inline GameObject& SafeArea(menutest::SceneParts& parts) {
 // Replaces the menu in `field` with the real screen `build` makes, and returns it.
 template <class M, class Field>
 M& Replace(menutest::SceneParts& parts, Field& field, M& (*build)(GameObject&)) {
-    if (velmora::Menu* old = field.get()) engine::Destroy(old->gameObject());
+    if (velmora::Menu* old = field.get()) {
+        old->gameObject()->name = "Replaced";  // its path is the new screen's now
+        engine::Destroy(old->gameObject());
+    }
     M& built = build(SafeArea(parts));
     field = &built;
     return built;

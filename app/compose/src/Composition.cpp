@@ -10,6 +10,7 @@
 #include "core/Velm.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/settings/StoredSettings.h"
+#include "menus/ScreensState.h"
 #include "spine/SpineState.h"
 #include "storage/StorageState.h"
 
@@ -38,6 +39,7 @@ void ComposeApp(engine::Engine& eng, const content::BuildSettings& build) {
 }
 
 void ResetProcessState() {
+    ResetScreensState();
     ResetCoreState();
     ResetBackendState();
     ArcClient::appIdentity = nullptr;

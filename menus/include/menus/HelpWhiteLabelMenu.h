@@ -14,7 +14,7 @@ class HelpWhiteLabelMenu : public StaticMenu {
 };
 
 // The screen under `parent`. Main buttons:
-//   <parent>/HelpWhiteLabelMenu/ContactUsButton
+//   <parent>/HelpWhiteLabel/ContactUsButton
 HelpWhiteLabelMenu& BuildHelpWhiteLabelMenu(engine::GameObject& parent);
 
 }  // namespace velmora
