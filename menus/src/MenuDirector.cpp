@@ -4,7 +4,6 @@
 
 #include "backend/ArcClient.h"
 #include "core/Velm.h"
-#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
@@ -12,7 +11,7 @@
 #include "menus/MenuTransition.h"
 #include "spine/SceneDirector.h"
 #include "spine/SettingsKeys.h"
-#include "storage/FileManager.h"
+#include "storage/CacheManager.h"
 
 namespace velmora {
 
@@ -488,8 +487,10 @@ void MenuDirector::OnButton_DisableSideMenu() {
 }
 
 void MenuDirector::OnButton_DeleteCache() {
-    FileManager::DeleteFile(engine::Application::persistentDataPath() + "/cache");
-    SceneDirector::ChangeScene(SceneDirector::Scenes::menu);
+    // The cache manager deletes data root + "/cache" and reloads the menu scene as the button
+    // asks, and also forgets its pools' entries: pools that still listed the deleted files
+    // would count their sizes against new ones.
+    CacheManager::Instance().ClearCache();
 }
 
 void MenuDirector::Testing() {

@@ -12,6 +12,7 @@
 #include "menus/SafeAreaPaddingScaler.h"
 #include "menus/StaticMenu.h"
 #include "spine/SettingsKeys.h"
+#include "storage/CacheManager.h"
 
 namespace {
 
@@ -396,7 +397,13 @@ TEST_F(Changes, DeleteCacheRemovesTheCacheAndReloads) {
     std::filesystem::create_directories(cache / "experiences");
     std::ofstream(cache / "experiences" / "a.zorv") << "x";
     std::ofstream(std::filesystem::path(scene.dataRoot()) / "data.json") << "{}";
+    auto& pool = velmora::CacheManager::Instance().experiencesCachePool;
+    const std::string bundle = (cache / "experiences" / "a.zorv").string();
+    velmora::CacheManager::Instance().Cache(pool, bundle);
+    ASSERT_GT(pool.TotalSize(), 0);
     scene.director().OnButton_DeleteCache();
+    // The pool forgets the deleted file.
+    EXPECT_EQ(pool.TotalSize(), 0);
     scene.eng().RunFrames(2);
     EXPECT_FALSE(std::filesystem::exists(cache));
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(scene.dataRoot()) / "data.json"));

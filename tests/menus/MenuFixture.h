@@ -23,6 +23,7 @@
 #include "menus/MenuDirector.h"
 #include "menus/MenuTransition.h"
 #include "spine/SpineState.h"
+#include "storage/StorageState.h"
 #include "support/TempDir.h"
 
 namespace menutest {
@@ -114,6 +115,7 @@ class MenuScene {
     static void Reset() {
         velmora::ResetCoreState();
         velmora::ResetBackendState();
+        velmora::ResetStorageState();
         velmora::ResetSpineState();
         MenuDirector::runningInEditor = false;
     }
