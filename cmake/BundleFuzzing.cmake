@@ -4,7 +4,7 @@
 #   compiler; ctest runs the seeds and the kept regression inputs once each.
 # - fuzz_bundle_loader, fuzz_storage_files: the bundle loader's and the storage files' targets
 #   with libFuzzer, built by clang in a build of its own (tests/fuzz/bundle/CMakeLists.txt, with
-#   the libraries instrumented); ctest gives each a few seconds. Long campaigns:
+#   the libraries instrumented; VELMORA_LIBFUZZER_BUILD); ctest gives each a few seconds. Long campaigns:
 #   tests/fuzz/README.md.
 set(bundle_fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz/bundle)
 add_executable(fuzz_bundle_replay ${bundle_fuzz}/fuzz_bundle_loader.cpp
@@ -14,7 +14,7 @@ add_test(NAME fuzz.bundle.replay
          COMMAND fuzz_bundle_replay ${bundle_fuzz}/seeds ${bundle_fuzz}/regressions)
 
 find_program(VELMORA_CLANG NAMES clang clang-14)
-if(have_libfuzzer AND VELMORA_CLANG)
+if(have_libfuzzer AND VELMORA_CLANG AND VELMORA_LIBFUZZER_BUILD)
   include(ExternalProject)
   set(bundle_fuzz_build ${CMAKE_BINARY_DIR}/fuzz-bundle-clang)
   ExternalProject_Add(fuzz_bundle_clang
