@@ -1,5 +1,7 @@
 #include "menus/MenuDirector.h"
 
+#include <algorithm>
+
 #include <cassert>
 
 #include "backend/ArcClient.h"
@@ -317,6 +319,19 @@ engine::Routine MenuDirector::ChangeMenuRoutine(engine::Ref<Menu> menuToShow, bo
         menuToShow->gameObject()->SetActive(true);
     }
     PlaceComponents(menuToShow.get());
+    shownByChanges_.push_back(menuToShow);
+    changeTargets_.push_back(menuToShow.get());
+    struct Target {
+        std::vector<Menu*>& targets;
+        Menu* menu;
+        void Drop() {
+            if (!menu) return;
+            auto it = std::find(targets.begin(), targets.end(), menu);
+            if (it != targets.end()) targets.erase(it);
+            menu = nullptr;
+        }
+        ~Target() { Drop(); }
+    } target{changeTargets_, menuToShow.get()};
 
     engine::Ref<Menu> old = currentMenu;
     std::shared_ptr<MenuTransition> oldTransition = old ? old->transition : nullptr;
@@ -352,6 +367,20 @@ engine::Routine MenuDirector::ChangeMenuRoutine(engine::Ref<Menu> menuToShow, bo
 
     previousMenu = old;
     currentMenu = menuToShow;
+    target.Drop();
+    std::erase_if(shownByChanges_, [&](const engine::Ref<Menu>& shown) {
+        Menu* m = shown.get();
+        if (!m) return true;
+        if (m == menuToShow.get()) return false;
+        if (std::find(changeTargets_.begin(), changeTargets_.end(), m) != changeTargets_.end())
+            return false;  // another change is still bringing it in
+        if (m->transition) {
+            m->transition->OnTransitionDone();
+        } else {
+            m->gameObject()->SetActive(false);
+        }
+        return true;
+    });
     Menu* o = old.get();
     if (o && o != viewMenu.get() && o != errorMenu.get() && o != loadingMenu.get()) lastMenu = old;
 

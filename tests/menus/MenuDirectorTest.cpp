@@ -507,12 +507,18 @@ TEST_P(SideBySide, TheOneFinishingLastDecides) {
     EXPECT_EQ(d.runningChanges(), 0);
     EXPECT_EQ(scene.current(), GetParam().winner);
     EXPECT_EQ(d.FieldNameOf(d.previousMenu.get()), "featuredChannelsMenu");
+    // Exactly one menu stays shown: the loser's menu does not linger under the winner.
+    for (auto [name, menu] : d.MenuFields()) {
+        if (!menu) continue;
+        EXPECT_EQ(menu->gameObject()->activeSelf(), name == std::string(GetParam().winner)) << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Director, SideBySide,
                          ::testing::Values(SideBySideCase{"SettingsSlower", 0.4f, 0.1f,
                                                           "settingsMenu"},
-                                           SideBySideCase{"AboutSlower", 0.1f, 0.4f, "aboutMenu"}),
+                                           SideBySideCase{"AboutSlower", 0.1f, 0.4f, "aboutMenu"},
+                                           SideBySideCase{"SameLength", 0.2f, 0.2f, "aboutMenu"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- slides

@@ -136,6 +136,11 @@ class MenuDirector : public MenuPresenter {
     void ShowFirstMenu();
     void PlaceComponents(Menu* menuToShow);
     int runningChanges_ = 0;
+    // Side by side, each change hides only the menu current when it began, so a menu shown by
+    // a change that another one overtook would stay active under the winner. A change that
+    // makes its menu current puts away the menus changes showed that no running change shows.
+    std::vector<engine::Ref<Menu>> shownByChanges_;
+    std::vector<Menu*> changeTargets_;
     engine::Vector2 appliedCanvasSize_{-1, -1};
 };
 
