@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "menus/MenuTransition.h"
 
 namespace velmora {
 
@@ -58,6 +59,31 @@ engine::InputField& AddInputField(
     engine::InputContentType type = engine::InputContentType::Standard);
 // The label text of a button built by AddButton.
 engine::Text* LabelOf(engine::Button& button);
+
+// An information page: a menu `M` that slides in from the side with its title, a body text
+// and one button that calls `onButton` on the menu.
+struct InfoPageText {
+    std::string objectName, title, body;
+    std::string buttonName, buttonLabel;
+    Box bodyBox{50, 260, 540, 560};
+    engine::TextAnchor bodyAlignment = engine::TextAnchor::UpperLeft;
+};
+template <class M>
+M& InfoPage(engine::GameObject& parent, const InfoPageText& page, void (M::*onButton)()) {
+    engine::GameObject& root = MenuRoot(parent, page.objectName);
+    auto* menu = root.AddComponent<M>();
+    menu->title = page.title;
+    auto slide = std::make_shared<SlideTransition>();
+    slide->originDirection = SlideTransition::Direction::right;  // a page comes in from the side
+    menu->transition = slide;
+    AddText(root, "TitleText", menu->title, Box{40, 140, 560, 80}, 42).SetBold(true);
+    AddText(root, "BodyText", page.body, page.bodyBox, 28, page.bodyAlignment);
+    AddButton(root, page.buttonName, page.buttonLabel, Box{120, 900, 400, 90},
+              [m = engine::Ref<M>(menu), onButton] {
+                  if (M* target = m.get()) (target->*onButton)();
+              });
+    return *menu;
+}
 
 }  // namespace screen
 }  // namespace velmora
