@@ -1,14 +1,20 @@
 #include "content/Scenes.h"
 
 #include <memory>
+#include <vector>
 
 #include "content/MenuCanvas.h"
+#include "core/ExperienceViewer.h"
 #include "core/Staging.h"
 #include "core/Velm.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/graphics/Material.h"
+#include "menus/LoadingMenu.h"
 #include "menus/MenuDirector.h"
+#include "menus/ViewMenu.h"
 #include "spine/AppManager.h"
+#include "spine/SceneDirector.h"
 #include "storage/DataKeeper.h"
 
 namespace velmora::content {
@@ -49,12 +55,55 @@ void BuildMenu(engine::Scene&, const BuildSettings& settings) {
     velm->customCanvasTransform = GameObject::Create("CustomCanvas")->transform();
     velm->canvasRectT = director->transform();
     director->velm = velm;
+    LoadingMenu::cancelExperienceDownload = [] {
+        if (auto* v = Velm::Instance()) v->CancelExperienceDownload();
+    };
     // Survives scene loads; the copy a later menu scene builds removes itself.
     GameObject::Create("DataKeeper")->AddComponent<DataKeeper>();
 }
 
+// The module templates the viewer's modules ask for by name. Each is the root a module's
+// screen user interface is built under; the actor of its kind comes with the module.
+const std::vector<ModuleTemplateEntry>& ModuleTemplates() {
+    static std::vector<std::unique_ptr<GameObject>> roots;
+    static const std::vector<ModuleTemplateEntry> entries = [] {
+        std::vector<ModuleTemplateEntry> out;
+        for (const char* name : {"LearningSteps", "InputOutput", "Video", "Vitrix_Carousel",
+                                 "Vitrix_CarouselSphere", "Vitrix_Button", "Vitrix_ButtonPanel"}) {
+            roots.push_back(GameObject::CreateTemplate(name));
+            out.push_back({name, roots.back().get()});
+        }
+        return out;
+    }();
+    return entries;
+}
+
 void BuildViewing(engine::Scene&) {
-    BuildMenuCanvas(true);
+    GameObject* main = GameObject::Create("_main");
+    auto* viewer = main->AddComponent<ExperienceViewer>();
+    MenuDirector* director = BuildMenuCanvas(true);
+    viewer->menuDirector = director;
+    viewer->viewMenuObject = director->viewMenu.get();
+    viewer->arAnchor = GameObject::Create("ARAnchor");
+    viewer->previewAnchor = GameObject::Create("PreviewAnchor");
+    viewer->previewAnchorRotator =
+        GameObject::Create("PreviewAnchorRotator", viewer->previewAnchor->transform());
+    viewer->previewExperience = viewer->previewAnchor->AddComponent<PreviewExperience>();
+    viewer->previewMaterial = std::make_shared<engine::Material>("Preview");
+    viewer->customCanvasTransform = GameObject::Create("CustomCanvas")->transform();
+    viewer->canvasRectT = director->transform();
+    viewer->navigationGuidanceArrowGO = GameObject::Create("NavigationArrow");
+    viewer->moduleTemplates = ModuleTemplates();
+    ViewMenu::leaveExperience = [] {
+        if (auto* v = ExperienceViewer::Instance()) {
+            v->LeaveExperience();
+        } else {
+            SceneDirector::ChangeScene(SceneDirector::Scenes::menu);
+        }
+    };
+    ViewMenu::placesOnSurfaces = [] {
+        return ExperienceViewer::currentARType == ExperienceInfo::ARType::SLAM;
+    };
 }
 
 void BuildCapture(engine::Scene&) {

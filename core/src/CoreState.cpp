@@ -1,5 +1,6 @@
 #include "core/CoreState.h"
 
+#include "core/ExperienceViewer.h"
 #include "core/Velm.h"
 
 namespace velmora {
@@ -18,6 +19,15 @@ void ResetCoreState() {
     Velm::onTrackingFound.Clear();
     Velm::onTrackingLost.Clear();
     MinimumVersionSource::overrideUrl.clear();
+    ExperienceViewer::_instance = nullptr;
+    ExperienceViewer::currentlyLoadedExperienceInfo.reset();
+    ExperienceViewer::currentARType = ExperienceInfo::ARType::SLAM;
+    ExperienceViewer::onExperiencePlaced.Clear();
+    ExperienceViewer::onOrientationChanged.Clear();
+    ExperienceViewer::onExperienceFinishedLoading.Clear();
+    ExperienceViewer::onTrackingFound.Clear();
+    ExperienceViewer::onTrackingLost.Clear();
+    PreviewExperience::instance = nullptr;
 }
 
 }  // namespace velmora

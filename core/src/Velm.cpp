@@ -1,6 +1,7 @@
 #include "core/Velm.h"
 
 #include "backend/ArcClient.h"
+#include "engine/assets/AssetBundle.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -86,8 +87,9 @@ void Velm::OnError(const std::string& errorString) {
 }
 
 void Velm::UnloadExperience() {
-    // Loading experiences arrives with the viewer; until then the descriptor is all there is.
     currentExperienceInfo.reset();
+    if (auto bundle = std::move(currentLoadedAssetBundle)) bundle->Unload(true);
+    currentLoadedAssetBundle.reset();
 }
 
 void Velm::CheckForNextAction() {

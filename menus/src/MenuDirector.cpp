@@ -1,5 +1,7 @@
 #include "menus/MenuDirector.h"
 
+#include "menus/LoadingMenu.h"
+
 #include <algorithm>
 
 #include <cassert>
@@ -272,6 +274,11 @@ void MenuDirector::ShowMenu(MenuId menu, bool instant) {
     auto fields = MenuFields();
     assert(fields.size() == kMenuIdCount && "MenuId and MenuFields list the same fields");
     ChangeMenu(fields[static_cast<size_t>(menu)].second, instant);
+}
+
+void MenuDirector::SetLoadingProgress(bool downloading, float progress) {
+    if (auto* loading = dynamic_cast<LoadingMenu*>(loadingMenu.get()))
+        loading->SetLoadingBarProgress(downloading, progress);
 }
 
 void MenuDirector::ChangeMenu(Menu* menuToShow, bool instant) {

@@ -1,5 +1,7 @@
 #include "menus/ViewMenu.h"
 
+#include "core/ExperienceViewer.h"
+
 #include "backend/ArcClient.h"
 #include "core/Velm.h"
 #include "engine/core/Log.h"
@@ -24,6 +26,7 @@ void SetActive(const engine::Ref<engine::GameObject>& g, bool active) {
 void ViewMenu::OnEnable() {
     if (auto* t = findingText.get()) t->SetText("");
     placedListener_ = Velm::onExperiencePlaced.Add([this] { ExperiencePlaced(); }, this);
+    ExperienceViewer::onExperiencePlaced.Add([this] { ExperiencePlaced(); }, this);
     if (hasPlaced_) return;
     const bool surfaces = placesOnSurfaces ? placesOnSurfaces() : true;
     SetActive(placeButtonGO, false);
@@ -38,6 +41,7 @@ void ViewMenu::OnEnable() {
 
 void ViewMenu::OnDisable() {
     Velm::onExperiencePlaced.RemoveOwner(this);
+    ExperienceViewer::onExperiencePlaced.RemoveOwner(this);
     placedListener_ = 0;
 }
 

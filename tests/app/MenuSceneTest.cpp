@@ -92,6 +92,7 @@ TEST(MenuScene, TheViewingSceneHoldsTheInExperienceMenusOnly) {
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->isViewScene);
     EXPECT_EQ(d->menus.size(), 4u);
-    EXPECT_EQ(d->GetCurrentMenu(), nullptr);
+    // The viewer shows the loading menu when it is created; with nothing staged it stays idle.
+    EXPECT_EQ(d->GetCurrentMenu(), d->loadingMenu.get());
     EXPECT_EQ(d->settingsMenu.get(), nullptr);
 }

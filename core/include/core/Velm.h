@@ -15,6 +15,10 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
+namespace engine {
+class AssetBundle;
+}
+
 namespace velmora {
 
 class MenuPresenter;
@@ -75,6 +79,7 @@ class Velm : public engine::Component {
     float loadedTime = 0;
     std::shared_ptr<ExperienceAssetCollection> assetCollection;
     std::shared_ptr<ExperienceInfo> currentExperienceInfo;
+    std::shared_ptr<engine::AssetBundle> currentLoadedAssetBundle;  // the in-place path's bundle
 
     // ---- life cycle
     void Awake() override;
@@ -92,6 +97,18 @@ class Velm : public engine::Component {
     void OnError(const std::string& errorString);
     // Clears the current experience and unloads what was loaded for it.
     void UnloadExperience();
+    // ---- the loading pipeline of the menu scene
+    // Shows the loading menu, stages the record for the viewing scene and has its bundle
+    // downloaded into the cache; the viewing scene follows when the bundle is on disk.
+    void LoadExperience(std::shared_ptr<ExperienceMenuObject> experienceToLoad);
+    // "cached" or "downloaded": either way the bundle is on disk.
+    void OnExperienceAssetBundleDownloaded(const std::string& result);
+    void CancelExperienceDownload();
+    // Stages bytes from the developer live link as the "preview" record.
+    void LoadPreviewZORV(const std::vector<uint8_t>& zorvBytes);
+    // Unloads and goes back to the menu scene through staging.
+    void LeaveExperience();
+    void ClearMenuFromMemory();
     void CheckForUpdate();
     engine::Routine CheckForUpdateRoutine();
     void CheckMinimumVersion(const std::string& minimumVersionString);

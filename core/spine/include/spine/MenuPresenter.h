@@ -48,6 +48,8 @@ class MenuPresenter : public engine::Component {
     virtual void ShowMenu(MenuId menu, bool instant = false) = 0;
     virtual void OnError(const std::string& newError) = 0;
     virtual void ReturnToPreviousMenu() = 0;
+    // The progress of a bundle download (downloading) or load, for the loading menu.
+    virtual void SetLoadingProgress(bool /*downloading*/, float /*progress*/) {}
 };
 
 }  // namespace velmora
