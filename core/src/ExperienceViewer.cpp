@@ -337,6 +337,8 @@ engine::Routine ExperienceViewer::SetupRoutine(engine::Ref<engine::GameObject> l
         co_return;
     }
     co_await LoadAssetsRoutine();
+    // The error menu is up; loading modules would put the view menu over it.
+    if (assetsFailed_) co_return;
     engine::Log::Info("Experience mode: " + std::to_string(static_cast<int>(info->arType)));
     // The AR session for the descriptor is prepared by the AR manager when it is on the scene.
     co_await engine::NextFrame{};
@@ -351,6 +353,7 @@ engine::Routine ExperienceViewer::SetupRoutine(engine::Ref<engine::GameObject> l
 
 engine::Routine ExperienceViewer::LoadAssetsRoutine() {
     engine::Log::Info("Loading experience assets");
+    assetsFailed_ = false;
     auto collection = std::make_shared<ExperienceAssetCollection>();
     assetCollection = collection;
     auto record = currentlyLoadedExperienceInfo;
@@ -373,6 +376,7 @@ engine::Routine ExperienceViewer::LoadAssetsRoutine() {
             if (!collection->LoadFromCatalogue(bundleId)) {
                 engine::Log::Info("Failed to load from catalogue");
                 QueueError("Error getting experience data for assets: " + request->error());
+                assetsFailed_ = true;
                 co_return;
             }
             engine::Log::Info("Loaded from catalogue");

@@ -150,6 +150,7 @@ class ExperienceViewer : public engine::Component {
     std::shared_ptr<engine::AssetBundle> currentLoadedAssetBundle_;
     engine::Ref<engine::Transform> currentExperienceAnchorT_;
     engine::DeviceOrientation currentOrientation_ = engine::DeviceOrientation::Portrait;
+    bool assetsFailed_ = false;  // the side assets could not be had: loading stops there
     struct Host;
     std::shared_ptr<Host> host_;
 };
