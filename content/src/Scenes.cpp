@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/graphics/Material.h"
+#include "engine/media/AudioSource.h"
 #include "menus/LoadingMenu.h"
 #include "menus/MenuDirector.h"
 #include "menus/ViewMenu.h"
@@ -33,6 +35,18 @@ const GameObject& AppManagerTemplate() {
     return *tmpl;
 }
 
+// A short beep for the developer's sound check.
+std::shared_ptr<engine::AudioClip> DebugBeep() {
+    static const auto clip = [] {
+        constexpr int kRate = 22050;
+        std::vector<float> samples(kRate / 5);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = 0.3f * std::sin(6.2831853f * 880.0f * float(i) / kRate);
+        return std::make_shared<engine::AudioClip>(1, kRate, std::move(samples));
+    }();
+    return clip;
+}
+
 void BuildStaging(engine::Scene&) {
     GameObject::Create("_staging")->AddComponent<Staging>();
 }
@@ -54,6 +68,11 @@ void BuildMenu(engine::Scene&, const BuildSettings& settings) {
     velm->imageRecognitionOverlay = GameObject::Create("ImageRecognitionOverlay");
     velm->customCanvasTransform = GameObject::Create("CustomCanvas")->transform();
     velm->canvasRectT = director->transform();
+    auto* debugSound =
+        GameObject::Create("DebugSound", main->transform())->AddComponent<engine::AudioSource>();
+    debugSound->playOnAwake = false;
+    debugSound->clip = DebugBeep();
+    velm->debugAudioSrc = debugSound;
     director->velm = velm;
     LoadingMenu::cancelExperienceDownload = [] {
         if (auto* v = Velm::Instance()) v->CancelExperienceDownload();

@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/media/AudioSource.h"
 #include "engine/settings/StoredSettings.h"
 #include "spine/AppManager.h"
 #include "spine/MenuPresenter.h"
@@ -135,8 +136,12 @@ void Velm::OnScanButton() {
 }
 
 void Velm::PlayDebugSound() {
-    // The audio source component arrives with the media layer; until then there is no sound.
-    if (!debugAudioSrc) engine::Log::Warning("No debug sound is set on the controller");
+    auto* source = debugAudioSrc.get();
+    if (!source) {
+        engine::Log::Warning("No debug sound is set on the controller");
+        return;
+    }
+    source->Play();
 }
 
 void Velm::_OnTrackingFound() {

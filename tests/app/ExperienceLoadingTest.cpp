@@ -304,3 +304,39 @@ TEST_F(Loading, PlacingStartsAudioSendsThePlaceEventAndLeavingOpensTheReturnUrlE
     app.eng().RunFrames(10);
     EXPECT_EQ(Events(ArcClient::xapi_experiencePlaced), 2u);
 }
+
+TEST_F(Loading, OnlySurfaceExperiencesGetAPlacementPreview) {
+    const engine::serialize::Json anchor = {
+        {"name", "AnchorForAR"},
+        {"children",
+         {{{"name", "Box"},
+           {"components",
+            {{{"$type", "MeshFilter"}, {"mesh", {{"$asset", "Cube"}}}},
+             {{"$type", "MeshRenderer"}}}}}}}};
+    struct Case {
+        int arType;
+        bool preview;
+    };
+    for (const Case c : {Case{0, true}, Case{1, false}, Case{2, false}}) {
+        SCOPED_TRACE(c.arType);
+        ASSERT_TRUE(UntilScene("menu"));
+        log.Clear();
+        auto record = Record("kind" + std::to_string(c.arType));
+        server.ServeJson("api/experiences/" + record->id, "{}");
+        Cache(*record, testsupport::BundleBuilder()
+                           .Json("Data", "ExperienceInfo", "data.json", {{"arType", c.arType}})
+                           .Json("AnchorForAR", "GameObject", "anchor.json", anchor)
+                           .Primitive("Cube", "cube")
+                           .Build());
+        Velm::Instance()->LoadExperience(record);
+        ASSERT_TRUE(UntilScene("viewExperience"));
+        ASSERT_TRUE(UntilLoaded());
+        auto* viewer = ExperienceViewer::Instance();
+        engine::Transform* preview =
+            viewer->previewAnchorRotator->transform()->Find("ExperienceAnchor_preview");
+        EXPECT_EQ(preview != nullptr && preview->Find("Box") != nullptr, c.preview);
+        EXPECT_EQ(log.Contains("Creating preview for placement"), c.preview);
+        EXPECT_EQ(ExperienceViewer::currentARType, static_cast<ExperienceInfo::ARType>(c.arType));
+        SceneDirector::ChangeScene(SceneDirector::Scenes::menu);
+    }
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ExperienceViewer.h"
+#include "core/Velm.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -18,6 +19,8 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/SkinnedMeshRenderer.h"
 #include "engine/media/AudioListener.h"
+#include "engine/media/AudioSource.h"
+#include "engine/ui/Canvas.h"
 #include "modules/ModuleHost.h"
 #include "modules/interaction/InputOutputModule.h"
 #include "modules/portal/PortalModule.h"
@@ -270,4 +273,31 @@ TEST_F(Viewer, AMissingTemplateNameGivesNothing) {
     engine::LogCapture log;
     EXPECT_EQ(viewer->GetModuleTemplate("inputoutput"), nullptr);  // names are case-sensitive
     EXPECT_TRUE(log.ContainsSubstring("No module template named: inputoutput"));
+}
+
+TEST_F(Viewer, PurgingDisablesListenersAndScreenCanvasesButKeepsWorldCanvases) {
+    GameObject* root = GameObject::Create("ExperienceAnchor");
+    auto* listener =
+        GameObject::Create("Ears", root->transform())->AddComponent<engine::AudioListener>();
+    auto* overlay = GameObject::Create("Hud", root->transform())->AddComponent<engine::Canvas>();
+    auto* cameraCanvas =
+        GameObject::Create("Cam", root->transform())->AddComponent<engine::Canvas>();
+    cameraCanvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
+    auto* world = GameObject::Create("Sign", root->transform())->AddComponent<engine::Canvas>();
+    world->renderMode = engine::RenderMode::WorldSpace;
+    viewer->PurgeUnwantedComponents(*root);
+    EXPECT_FALSE(listener->enabled());
+    EXPECT_FALSE(overlay->enabled());
+    EXPECT_FALSE(cameraCanvas->enabled());
+    EXPECT_TRUE(world->enabled());
+}
+
+TEST(DebugSound, TheControllerPlaysItThroughItsAudioSource) {
+    testsupport::AppHarness app;
+    ASSERT_TRUE(app.RunUntilScene("menu"));
+    auto* velm = Velm::Instance();
+    ASSERT_TRUE(velm && velm->debugAudioSrc);
+    EXPECT_FALSE(velm->debugAudioSrc->isPlaying());
+    velm->PlayDebugSound();
+    EXPECT_TRUE(velm->debugAudioSrc->isPlaying());
 }

@@ -17,7 +17,8 @@
 
 namespace engine {
 class AssetBundle;
-}
+class AudioSource;
+}  // namespace engine
 
 namespace velmora {
 
@@ -66,7 +67,7 @@ class Velm : public engine::Component {
     std::vector<engine::Ref<engine::Transform>> blacklistedChildren;
     std::vector<engine::Ref<engine::Component>> spawnedSkinMeshes;
     engine::Ref<engine::Object> previewMaterial;                        // scene
-    engine::Ref<engine::Component> debugAudioSrc;                       // scene
+    engine::Ref<engine::AudioSource> debugAudioSrc;                     // scene
     std::vector<std::shared_ptr<ModuleTemplateEntry>> moduleTemplates;  // scene
     bool returnToPreview = false;
     std::string minVer_velmora_ios;                            // scene
