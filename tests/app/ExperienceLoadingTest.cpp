@@ -69,6 +69,10 @@ class Loading : public ::testing::Test {
             ConfigureBackend({server.Url("api/"), server.Url("api/")}, nullptr, app.dataRoot());
         ASSERT_TRUE(configured) << configured.error();
         ASSERT_TRUE(app.RunUntilScene("menu"));
+        // The menu scene's first menu is chosen in its first frames; a record is chosen after.
+        app.eng().RunFrames(2);
+        for (int i = 0; i < 120 && Director()->runningChanges() > 0; ++i)
+            app.eng().Step();
         cube = CubeBundle(app.dataRoot());
     }
     void TearDown() override {
@@ -143,9 +147,15 @@ TEST_F(Loading, ADownloadReportsProgressAndThenShowsTheExperience) {
     testsupport::FakeResponse file;
     file.body.assign(cube.begin(), cube.end());
     file.contentType = "application/octet-stream";
+    file.chunkSize = cube.size() / 4 + 1;
+    file.chunkDelay = std::chrono::milliseconds(40);
     server.Serve("files/cube.zorv", file);
     Velm::Instance()->LoadExperience(record);
-    app.eng().RunFrames(20);
+    auto* loading = dynamic_cast<LoadingMenu*>(Director()->loadingMenu.get());
+    ASSERT_NE(loading, nullptr);
+    ASSERT_TRUE(Until([&] { return loading->targetProgress() > 0; }));
+    EXPECT_TRUE(loading->isDownloading());
+    EXPECT_EQ(app.sceneName(), "menu");
     EXPECT_EQ(Director()->GetCurrentMenu(), Director()->loadingMenu.get());
     ASSERT_TRUE(UntilScene("viewExperience"));
     EXPECT_TRUE(log.Contains("Experience bundle downloaded"));
