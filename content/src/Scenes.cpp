@@ -113,6 +113,7 @@ void BuildViewing(engine::Scene&) {
     viewer->canvasRectT = director->transform();
     viewer->navigationGuidanceArrowGO = GameObject::Create("NavigationArrow");
     viewer->moduleTemplates = ModuleTemplates();
+    main->AddComponent<PreviewRotator>()->experienceViewer = viewer;
     ViewMenu::leaveExperience = [] {
         if (auto* v = ExperienceViewer::Instance()) {
             v->LeaveExperience();

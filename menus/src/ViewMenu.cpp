@@ -120,7 +120,12 @@ void ViewMenu::LeaveRoutine() {
 }
 
 void ViewMenu::OnButton_Share() {
-    if (auto* velm = Velm::Instance()) velm->OnShareButton();
+    // The viewing scene's viewer shares; the menu scene's controller where there is no viewer.
+    if (auto* viewer = ExperienceViewer::Instance()) {
+        viewer->OnShareButton();
+    } else if (auto* velm = Velm::Instance()) {
+        velm->OnShareButton();
+    }
 }
 
 ViewMenu& BuildViewMenu(engine::GameObject& parent) {

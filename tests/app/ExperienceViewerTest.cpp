@@ -11,8 +11,10 @@
 #include "core/Velm.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/core/ShareSheet.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/MeshFilter.h"
@@ -300,4 +302,54 @@ TEST(DebugSound, TheControllerPlaysItThroughItsAudioSource) {
     EXPECT_FALSE(velm->debugAudioSrc->isPlaying());
     velm->PlayDebugSound();
     EXPECT_TRUE(velm->debugAudioSrc->isPlaying());
+}
+
+TEST_F(Viewer, ThePreviewFacesTheUserAndOneFingerSpinsIt) {
+    GameObject* camera = GameObject::Create("Camera");
+    camera->transform()->SetPosition(Vector3(0, 1.5f, 0));
+    viewer->previewAnchor->transform()->SetPosition(Vector3(0, 0, 2));
+    auto* rotator = viewer->gameObject()->AddComponent<PreviewRotator>();
+    rotator->experienceViewer = viewer;
+    rotator->cameraT = camera->transform();
+    app.eng().Step();
+    engine::Transform* r = viewer->previewAnchorRotator->transform();
+    // Level, towards the camera: forward is -z.
+    EXPECT_TRUE(testsupport::Near(r->forward(), Vector3(0, 0, -1)));
+    EXPECT_EQ(rotator->rotationValue(), 0);
+
+    engine::Input::SimulateTouchBegin(0, {500, 900});
+    app.eng().Step();
+    engine::Input::SimulateTouchMove(0, {600, 900});
+    app.eng().Step();
+    const float spun = rotator->rotationValue();
+    EXPECT_LT(spun, 0);  // a drag to the right turns it the other way round
+    EXPECT_TRUE(testsupport::Near(
+        r->forward(), engine::Quaternion::AngleAxis(spun, Vector3::up()) * Vector3(0, 0, -1)));
+    // Two fingers do not spin it.
+    engine::Input::SimulateTouchBegin(1, {100, 100});
+    app.eng().Step();
+    engine::Input::SimulateTouchMove(0, {900, 900});
+    app.eng().Step();
+    EXPECT_EQ(rotator->rotationValue(), spun);
+    engine::Input::SimulateTouchEnd(0, {900, 900});
+    engine::Input::SimulateTouchEnd(1, {100, 100});
+    app.eng().Step();
+    // Hidden preview: the rotator leaves it alone.
+    viewer->previewAnchor->SetActive(false);
+    camera->transform()->SetPosition(Vector3(5, 0, 2));
+    const auto before = r->rotation();
+    app.eng().Step();
+    EXPECT_TRUE(testsupport::SameRotation(r->rotation(), before));
+}
+
+TEST_F(Viewer, SharingFromTheViewerHasNoSubjectOrText) {
+    auto sheet = std::make_shared<engine::SimulatedShareSheet>();
+    engine::ShareSheet::SetCurrent(sheet);
+    viewer->OnShareButton();
+    app.eng().RunFrames(3);
+    ASSERT_EQ(sheet->requests().size(), 1u);
+    EXPECT_EQ(sheet->requests()[0].subject, "");
+    EXPECT_EQ(sheet->requests()[0].text, "");
+    EXPECT_TRUE(std::filesystem::exists(sheet->requests()[0].filePath));
+    engine::ShareSheet::SetCurrent(nullptr);
 }

@@ -61,6 +61,23 @@ class PreviewExperience : public engine::Component {
     engine::Transform* FindTransformByName(std::string_view nameToFind) const;
 };
 
+class ExperienceViewer;
+
+// Turns the placement preview to face the user; one finger spins it about the vertical axis.
+// The placed experience takes the rotator's final pose.
+class PreviewRotator : public engine::Component {
+  public:
+    engine::Ref<ExperienceViewer> experienceViewer;
+    float rotationSpeed = 10;
+    engine::Ref<engine::Transform> cameraT;
+
+    void Update() override;
+    [[nodiscard]] float rotationValue() const { return rotationValue_; }
+
+  private:
+    float rotationValue_ = 0;  // accumulated spin, degrees
+};
+
 class ExperienceViewer : public engine::Component {
   public:
     // ---- class-level state
@@ -136,6 +153,10 @@ class ExperienceViewer : public engine::Component {
     void _OnTrackingLost();
     void CheckForOrientationChange();
     void LeaveExperience();
+    // The screenshot share of the menu scene, with empty subject and text.
+    void OnShareButton();
+    engine::Routine ShareScreenshotRoutine();
+    void ShareCallback(bool success, const std::string& message);
     void PrintObjInfo();
     void ResetShaders();
 
