@@ -22,6 +22,7 @@
 #include "menus/LoadingMenu.h"
 #include "menus/MenuDirector.h"
 #include "modules/BundleTools.h"
+#include "modules/ModuleHost.h"
 #include "spine/AppManager.h"
 #include "spine/SceneDirector.h"
 #include "spine/SettingsKeys.h"
@@ -111,6 +112,7 @@ class Loading : public ::testing::Test {
 
 TEST_F(Loading, ACachedBundleGoesToTheViewerWithoutDownloadingAndLoadsItsModules) {
     auto record = Record();
+    record->properties = {{"colour", "red"}};
     Cache(*record, cube);
     Velm::Instance()->LoadExperience(record);
     EXPECT_EQ(SceneDirector::stagedExperienceInfo, record);
@@ -123,6 +125,9 @@ TEST_F(Loading, ACachedBundleGoesToTheViewerWithoutDownloadingAndLoadsItsModules
     auto* viewer = ExperienceViewer::Instance();
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(ExperienceViewer::currentlyLoadedExperienceInfo, record);
+    const auto* properties = ModuleHost::Current().CurrentExperienceProperties();
+    ASSERT_NE(properties, nullptr);
+    EXPECT_EQ(properties->value("colour", ""), "red");
     ASSERT_TRUE(viewer->currentExperienceInfo);
     // Loading hid the content until placement and kept the app silent.
     EXPECT_FALSE(viewer->arAnchor->activeSelf());
@@ -327,6 +332,9 @@ TEST_F(Loading, OnlySurfaceExperiencesGetAPlacementPreview) {
         int arType;
         bool preview;
     };
+    // No modules at all: loading is still announced and the view menu shown.
+    int finished = 0;
+    ExperienceViewer::onExperienceFinishedLoading.Add([&] { ++finished; });
     for (const Case c : {Case{0, true}, Case{1, false}, Case{2, false}}) {
         SCOPED_TRACE(c.arType);
         ASSERT_TRUE(UntilScene("menu"));
@@ -347,6 +355,30 @@ TEST_F(Loading, OnlySurfaceExperiencesGetAPlacementPreview) {
         EXPECT_EQ(preview != nullptr && preview->Find("Box") != nullptr, c.preview);
         EXPECT_EQ(log.Contains("Creating preview for placement"), c.preview);
         EXPECT_EQ(ExperienceViewer::currentARType, static_cast<ExperienceInfo::ARType>(c.arType));
+        EXPECT_EQ(finished, c.arType + 1);
+        app.eng().RunFrames(30);
+        EXPECT_EQ(Director()->GetCurrentMenu(), Director()->viewMenu.get());
         SceneDirector::ChangeScene(SceneDirector::Scenes::menu);
     }
+}
+
+TEST_F(Loading, ANavigationTargetWithoutARendererIsReportedAndPlacementStillCompletes) {
+    const engine::serialize::Json anchor = {{"name", "AnchorForAR"},
+                                            {"children", {{{"name", "Marker"}}}}};
+    auto record = Record("nav");
+    server.ServeJson("api/experiences/nav", "{}");
+    Cache(*record, testsupport::BundleBuilder()
+                       .Json("Data", "ExperienceInfo", "data.json",
+                             {{"arType", 0}, {"navigationGuidanceTarget", "Marker"}})
+                       .Json("AnchorForAR", "GameObject", "anchor.json", anchor)
+                       .Build());
+    Velm::Instance()->LoadExperience(record);
+    ASSERT_TRUE(UntilScene("viewExperience"));
+    ASSERT_TRUE(UntilLoaded());
+    auto* viewer = ExperienceViewer::Instance();
+    viewer->PlaceObject();
+    EXPECT_TRUE(viewer->hasPlaced);
+    EXPECT_FALSE(viewer->navigationGuidanceArrowGO->activeSelf());
+    EXPECT_EQ(AppManager::Instance()->newErrorString,
+              "No Renderer found on Marker to use as Navigation Guidance Target");
 }
