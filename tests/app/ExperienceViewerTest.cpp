@@ -9,6 +9,7 @@
 
 #include "core/ExperienceViewer.h"
 #include "core/Velm.h"
+#include "engine/assets/AssetBundle.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -29,8 +30,10 @@
 #include "modules/rotator/RotatorModule.h"
 #include "modules/ui/UIModule.h"
 #include "modules/video/VideoModule.h"
+#include "support/BundleBuilder.h"
 #include "support/MathExpect.h"
 #include "support/TempDir.h"
+#include "support/WebPump.h"
 #include "support/app/AppHarness.h"
 
 using namespace velmora;
@@ -352,4 +355,59 @@ TEST_F(Viewer, SharingFromTheViewerHasNoSubjectOrText) {
     EXPECT_EQ(sheet->requests()[0].text, "");
     EXPECT_TRUE(std::filesystem::exists(sheet->requests()[0].filePath));
     engine::ShareSheet::SetCurrent(nullptr);
+}
+
+TEST_F(Viewer, TheViewerAndTheInPlacePathKnowDifferentKindsAndOrders) {
+    const engine::serialize::Json data = {{"arType", 0},
+                                          {"modules",
+                                           {{{"$type", "QuizModule"}},
+                                            {{"$type", "VideoModule"}, {"videoRenderer", "Screen"}},
+                                            {{"$type", "RotatorModule"}},
+                                            {{"$type", "CameraSettingsModule"}},
+                                            {{"$type", "UIModule"}}}}};
+    const engine::serialize::Json anchor = {{"name", "AnchorForAR"},
+                                            {"children", {{{"name", "Screen"}}}}};
+    auto bytes = testsupport::BundleBuilder()
+                     .Json("Data", "ExperienceInfo", "data.json", data)
+                     .Json("AnchorForAR", "GameObject", "anchor.json", anchor)
+                     .Build();
+
+    struct Case {
+        const char* who;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"viewer",
+         {"Found UIModule", "Found Video module", "Found Camera Settings module",
+          "Found Quiz module", "Found Rotator module"}},
+        {"velm",
+         {"Found UIModule", "Found Camera Settings module", "Found unknown module: QuizModule",
+          "Found unknown module: VideoModule", "Found Rotator module"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        // A bundle each: the ordered list replaces the descriptor's own.
+        auto bundle = engine::AssetBundle::LoadFromMemory(bytes);
+        ASSERT_TRUE(bundle) << bundle.error();
+        GameObject* root = engine::Instantiate(*(*bundle)->LoadAsset<GameObject>("AnchorForAR"));
+        int finished = 0;
+        engine::LogCapture log;
+        if (std::string(c.who) == "viewer") {
+            ExperienceViewer::onExperienceFinishedLoading.Add([&] { ++finished; });
+            // The viewer reads the bundle it loaded; hand it this one the way loading does.
+            viewer->OnExperienceAssetBundleLoaded(*bundle, "Success");
+            ASSERT_TRUE(testsupport::StepUntil(app.eng(), [&] { return finished == 1; }));
+        } else {
+            auto* velm = Velm::Instance();
+            ASSERT_NE(velm, nullptr);
+            Velm::onExperienceFinishedLoading.Add([&] { ++finished; });
+            velm->currentLoadedAssetBundle = *bundle;
+            velm->LoadExperienceModulesRoutine(*root);
+            EXPECT_EQ(finished, 1);
+        }
+        std::vector<std::string> found;
+        for (const auto& line : log.entries())
+            if (line.text.rfind("Found ", 0) == 0) found.push_back(line.text);
+        EXPECT_EQ(found, c.lines);
+    }
 }

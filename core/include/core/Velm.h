@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -26,7 +27,8 @@ class MenuPresenter;
 class MenuManager;
 class PreviewExperience;
 struct ExperienceMenuObject;
-struct ExperienceInfo;
+class ExperienceInfo;
+class ExperienceModule;
 class ExperienceAssetCollection;
 struct ModuleTemplateEntry;
 struct ChannelData;
@@ -110,6 +112,13 @@ class Velm : public engine::Component {
     // Unloads and goes back to the menu scene through staging.
     void LeaveExperience();
     void ClearMenuFromMemory();
+    // ---- module loading of the in-place path (the viewer's is the live one)
+    std::vector<std::shared_ptr<ExperienceModule>> SetModuleOrder(
+        std::vector<std::shared_ptr<ExperienceModule>>& modules);
+    // Loads the modules of the bundle in currentLoadedAssetBundle.
+    void LoadExperienceModulesRoutine(engine::GameObject& experienceAnchor);
+    [[nodiscard]] const engine::GameObject* GetModuleTemplate(std::string_view moduleName) const;
+    void OnExperienceLoaded();
     void CheckForUpdate();
     engine::Routine CheckForUpdateRoutine();
     void CheckMinimumVersion(const std::string& minimumVersionString);
