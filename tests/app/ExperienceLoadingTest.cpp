@@ -17,11 +17,14 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/media/AudioListener.h"
 #include "engine/settings/StoredSettings.h"
 #include "menus/LoadingMenu.h"
 #include "menus/MenuDirector.h"
+#include "menus/ViewMenu.h"
 #include "modules/BundleTools.h"
+#include "modules/ExperienceInfo.h"
 #include "modules/ModuleHost.h"
 #include "spine/AppManager.h"
 #include "spine/SceneDirector.h"
@@ -381,4 +384,32 @@ TEST_F(Loading, ANavigationTargetWithoutARendererIsReportedAndPlacementStillComp
     EXPECT_FALSE(viewer->navigationGuidanceArrowGO->activeSelf());
     EXPECT_EQ(AppManager::Instance()->newErrorString,
               "No Renderer found on Marker to use as Navigation Guidance Target");
+}
+
+TEST_F(Loading, ALandscapeExperienceTurnsTheScreenAndTheViewMenuBackButtonLeavesToPortrait) {
+    const engine::serialize::Json anchor = {{"name", "AnchorForAR"}};
+    auto record = Record("wide");
+    server.ServeJson("api/experiences/wide", "{}");
+    Cache(*record, testsupport::BundleBuilder()
+                       .Json("Data", "ExperienceInfo", "data.json", {{"orientation", 2}})
+                       .Json("AnchorForAR", "GameObject", "anchor.json", anchor)
+                       .Build());
+    Velm::Instance()->LoadExperience(record);
+    ASSERT_TRUE(UntilScene("viewExperience"));
+    ASSERT_TRUE(UntilLoaded());
+    EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::LandscapeLeft);
+    EXPECT_FALSE(engine::Screen::autorotateToPortrait);
+    EXPECT_TRUE(engine::Screen::autorotateToLandscapeLeft);
+    app.eng().RunFrames(30);
+    auto* view = dynamic_cast<ViewMenu*>(Director()->viewMenu.get());
+    ASSERT_NE(view, nullptr);
+    auto bundle = ExperienceViewer::Instance()->currentLoadedAssetBundle();
+    ASSERT_TRUE(bundle);
+    view->OnButton_Back();
+    ASSERT_TRUE(UntilScene("menu"));
+    EXPECT_FALSE(bundle->LoadAsset<ExperienceInfo>("Data"));  // unloaded on the way out
+    app.eng().RunFrames(30);
+    EXPECT_TRUE(engine::Screen::autorotateToPortrait);
+    EXPECT_FALSE(engine::Screen::autorotateToLandscapeLeft);
+    ASSERT_TRUE(Until([&] { return Events(ArcClient::xapi_experienceClosed) == 1; }));
 }

@@ -411,3 +411,37 @@ TEST_F(Viewer, TheViewerAndTheInPlacePathKnowDifferentKindsAndOrders) {
         EXPECT_EQ(found, c.lines);
     }
 }
+
+TEST_F(Viewer, OrientationEventsFollowTheTwoStateRuleAndTrackingIsRelayed) {
+    using D = engine::DeviceOrientation;
+    std::vector<D> raised;
+    ExperienceViewer::onOrientationChanged.Add([&](D o) { raised.push_back(o); });
+    int found = 0, lost = 0;
+    ExperienceViewer::onTrackingFound.Add([&] { ++found; });
+    ExperienceViewer::onTrackingLost.Add([&] { ++lost; });
+    // Portrait to landscape-left counts; landscape-right and upside-down do not; back to
+    // portrait counts.
+    for (D o : {D::LandscapeRight, D::LandscapeLeft, D::PortraitUpsideDown, D::Portrait}) {
+        engine::Device::SimulateOrientation(o);
+        app.eng().Step();
+    }
+    EXPECT_EQ(raised, (std::vector<D>{D::LandscapeLeft, D::Portrait}));
+    viewer->_OnTrackingFound();
+    viewer->_OnTrackingLost();
+    viewer->_OnTrackingLost();
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(lost, 2);
+}
+
+TEST_F(Viewer, ResetShadersGivesEveryPlacedMaterialTheStandardShader) {
+    GameObject* part = WithMesh("Part", viewer->arAnchor->transform());
+    auto material = part->GetComponent<engine::MeshRenderer>()->sharedMaterial();
+    material->shader = "Custom/Glow";
+    engine::LogCapture log;
+    viewer->PrintObjInfo();
+    EXPECT_TRUE(log.ContainsSubstring("Experience renderer: Part"));
+    EXPECT_TRUE(log.ContainsSubstring("Custom/Glow"));
+    EXPECT_TRUE(log.ContainsSubstring("Experience MeshFilter: "));
+    viewer->ResetShaders();
+    EXPECT_EQ(material->shader, "Standard");
+}
