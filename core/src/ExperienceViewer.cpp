@@ -131,6 +131,8 @@ void ExperienceViewer::Update() {
 }
 
 void ExperienceViewer::OnDestroy() {
+    // The silence is the viewer's: an experience left before placement must not mute the menus.
+    engine::AudioListener::volume = 1;
     if (&ModuleHost::Current() == host_.get()) ModuleHost::Install(nullptr);
     if (_instance.get() == this) _instance = nullptr;
 }

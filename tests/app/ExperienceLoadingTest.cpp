@@ -405,8 +405,10 @@ TEST_F(Loading, ALandscapeExperienceTurnsTheScreenAndTheViewMenuBackButtonLeaves
     ASSERT_NE(view, nullptr);
     auto bundle = ExperienceViewer::Instance()->currentLoadedAssetBundle();
     ASSERT_TRUE(bundle);
+    EXPECT_EQ(engine::AudioListener::volume, 0);
     view->OnButton_Back();
     ASSERT_TRUE(UntilScene("menu"));
+    EXPECT_EQ(engine::AudioListener::volume, 1);  // left unplaced: the menus are not muted
     EXPECT_FALSE(bundle->LoadAsset<ExperienceInfo>("Data"));  // unloaded on the way out
     app.eng().RunFrames(30);
     EXPECT_TRUE(engine::Screen::autorotateToPortrait);
