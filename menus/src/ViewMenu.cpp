@@ -150,7 +150,7 @@ ViewMenu& BuildViewMenu(engine::GameObject& parent) {
         screen::AddButton(root, "PlaceButton", "PLACE", Box{170, 950, 300, 100}, {}, 34);
     menu->placeButtonGO = place.gameObject();
     menu->placeText = screen::LabelOf(place);
-    // Placing is the controller's: the viewer connects the place button when it lands.
+    // Placing is the AR manager's place handler, which calls the viewer's PlaceObject.
     engine::Button& share =
         screen::AddButton(root, "ShareButton", "SHARE", Box{480, 40, 140, 70},
                           call(&ViewMenu::OnButton_Share), 26, {0, 0, 0, 0.45f});

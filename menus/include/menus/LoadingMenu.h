@@ -24,8 +24,8 @@ class LoadingMenu : public Menu {
     engine::Ref<engine::GameObject> cancelButton;
     float loadingBarSpeed = 1;
 
-    // Cancels the running experience download. The loading pipeline connects it when it lands
-    // (the controller's download cancel); until then cancelling only goes back.
+    // Cancels the running experience download (the menu scene connects the controller's
+    // CancelExperienceDownload); unset, cancelling only goes back.
     static std::function<void()> cancelExperienceDownload;
 
     // The progress report of a download or load. 0 and 1 move the bar at once; any other

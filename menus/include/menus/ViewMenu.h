@@ -3,9 +3,9 @@
 // overlay, and the guidance texts (finding, scanning, place). It moves once from not placed to
 // placed.
 //
-// The viewer is a later part of the app: what the menu needs of it comes through the hooks
-// below, which the viewer connects when it lands. Placement is followed through the
-// controller's Velm::onExperiencePlaced.
+// What the menu needs of the viewer comes through the hooks below, which the viewing scene's
+// builder connects. Placement is followed through ExperienceViewer::onExperiencePlaced (and the
+// controller's Velm::onExperiencePlaced).
 #include <functional>
 
 #include "engine/core/Event.h"
@@ -28,7 +28,7 @@ class ViewMenu : public Menu {
     engine::Ref<engine::Text> findingText, scanningText, placeText;
     engine::Color transparentPlaceTextColor{1, 1, 1, 0.4f};
 
-    // --- the viewer's hooks (unset until the viewer lands)
+    // --- the viewer's hooks (connected by the viewing scene; unset in menu tests)
     // Whether the experience on show places on surfaces (the viewer's AR type is SLAM); unset:
     // surface placement, the kind every experience without image tracking has.
     static std::function<bool()> placesOnSurfaces;
