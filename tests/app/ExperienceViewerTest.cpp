@@ -445,3 +445,19 @@ TEST_F(Viewer, ResetShadersGivesEveryPlacedMaterialTheStandardShader) {
     viewer->ResetShaders();
     EXPECT_EQ(material->shader, "Standard");
 }
+
+TEST_F(Viewer, ThePreviewResolvesNamesBelowItsOwnRootOnly) {
+    GameObject* previewRoot = GameObject::Create("ExperienceAnchor_preview");
+    GameObject* copy = GameObject::Create("Body", previewRoot->transform());
+    GameObject* experience = GameObject::Create("ExperienceAnchor");
+    GameObject::Create("Arm", experience->transform());
+    PreviewExperience* preview = viewer->previewExperience.get();
+    preview->Initialize(previewRoot->transform(), experience->transform(), {"Arm"});
+    EXPECT_EQ(PreviewExperience::instance.get(), preview);
+    EXPECT_EQ(preview->FindTransformByName("[root]"), previewRoot->transform());
+    EXPECT_EQ(preview->FindTransformByName("Body"), copy->transform());
+    engine::LogCapture log;
+    EXPECT_EQ(preview->FindTransformByName("Arm"), nullptr);  // the experience's, not the preview's
+    EXPECT_TRUE(log.ContainsSubstring("Couldn't find transform: Arm"));
+    EXPECT_EQ(preview->FindTransformByName("[UI]"), nullptr);  // no canvas tokens here
+}
