@@ -86,6 +86,7 @@ class MenuDirector : public MenuPresenter {
     [[nodiscard]] Menu* GetCurrentMenu() const { return currentMenu.get(); }
     void OnError(const std::string& newError) override;
     void ShowMenu(MenuId menu, bool instant = false) override;
+    void OpenChannelPage(const std::string& channelId) override;
     // Whether every listed menu was initialised (no "Menu missing!" or "Transition missing").
     bool InitializeMenus();
     // The menus of this scene in their initialisation order (field name, reference).

@@ -48,6 +48,8 @@ class MenuPresenter : public engine::Component {
     virtual void ShowMenu(MenuId menu, bool instant = false) = 0;
     virtual void OnError(const std::string& newError) = 0;
     virtual void ReturnToPreviousMenu() = 0;
+    // Opens the channel page on that channel and shows it.
+    virtual void OpenChannelPage(const std::string& channelId) = 0;
 };
 
 }  // namespace velmora
