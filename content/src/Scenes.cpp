@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/MenuCanvas.h"
+#include "core/DeepLinkHandler.h"
 #include "core/Staging.h"
 #include "core/Velm.h"
 #include "engine/core/Engine.h"
@@ -49,6 +50,7 @@ void BuildMenu(engine::Scene&, const BuildSettings& settings) {
     velm->customCanvasTransform = GameObject::Create("CustomCanvas")->transform();
     velm->canvasRectT = director->transform();
     director->velm = velm;
+    main->AddComponent<DeepLinkHandler>()->velm = velm;
     // Survives scene loads; the copy a later menu scene builds removes itself.
     GameObject::Create("DataKeeper")->AddComponent<DataKeeper>();
 }

@@ -8,11 +8,16 @@
 #include "backend/ArcClient.h"
 #include "backend/BuildSettings.h"
 #include "backend/CatalogueRecords.h"
+#include "core/DeepLinkHandler.h"
 #include "core/Velm.h"
+#include "engine/core/DeepLinks.h"
 #include "engine/core/Log.h"
 #include "engine/settings/StoredSettings.h"
+#include "engine/web/WebRequests.h"
+#include "menus/CodeMenu.h"
 #include "menus/MenuDirector.h"
 #include "spine/AppManager.h"
+#include "spine/SceneDirector.h"
 #include "support/FakeBackend.h"
 #include "support/WebPump.h"
 #include "support/app/AppHarness.h"
@@ -39,7 +44,10 @@ class CodeResolution : public ::testing::Test {
         server.ClearRequests();
         Velm::currentlyLoadedExperienceInfo.reset();
     }
-    void TearDown() override { BackendBuildSettings::Current() = {}; }
+    void TearDown() override {
+        BackendBuildSettings::Current() = {};
+        engine::WebRequests::settings().offline = false;
+    }
 
     // Requests other than activity events, in arrival order.
     std::vector<std::string> Lookups() const {
@@ -338,6 +346,142 @@ TEST_F(CodeResolution, FailedChannelAndExperienceRequestsShowTheirTexts) {
     velm->ParseCodePayload(R"({"type":"channel","id":"77"})");
     ASSERT_TRUE(WaitFor([&] { return log.Contains("Open channel: 77"); }));
     EXPECT_FALSE(log.Contains("Invalid channel id, please check and try again"));
+}
+
+// ---- the code menu
+
+class CodeMenuTest : public CodeResolution {
+  protected:
+    void SetUp() override {
+        CodeResolution::SetUp();
+        if (HasFatalFailure()) return;
+        menu = dynamic_cast<CodeMenu*>(director->codeMenu.get());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return director->runningChanges() == 0; }));
+        director->ChangeMenu(menu);
+        ASSERT_TRUE(WaitFor(
+            [&] { return director->runningChanges() == 0 && director->GetCurrentMenu() == menu; }));
+    }
+    void Submit(const std::string& text) {
+        menu->codeInputField->SetText(text);
+        menu->EndEdit(true);
+    }
+    CodeMenu* menu = nullptr;
+};
+
+TEST_F(CodeMenuTest, AnEmptyCodeClearsTheFieldAndCallsNothing) {
+    ASSERT_TRUE(StoredSettings::SetString("return_url", "https://kept.example/"));
+    Submit("");
+    EXPECT_EQ(menu->codeInputField->text(), "");
+    Drain();
+    EXPECT_EQ(server.requestCount(), 0u);
+    // Not even the link arguments were touched.
+    EXPECT_EQ(StoredSettings::GetString("return_url"), "https://kept.example/");
+}
+
+TEST_F(CodeMenuTest, ATypedCodeIsResolvedWithoutItsSpacesAndTheFieldIsCleared) {
+    ASSERT_TRUE(StoredSettings::SetString("return_url", "https://left.by.a.link/"));
+    Submit("br and.item");
+    EXPECT_EQ(menu->codeInputField->text(), "");
+    EXPECT_FALSE(StoredSettings::HasKey("return_url"));
+    ASSERT_TRUE(WaitFor([&] { return !Lookups().empty(); }));
+    EXPECT_EQ(Lookups()[0], "/api/keywords/string/brand.item");
+    // An edit that ends without submitting loads nothing.
+    menu->codeInputField->SetText("OTHER");
+    menu->EndEdit(false);
+    Drain();
+    EXPECT_EQ(Lookups().size(), 1u);
+}
+
+TEST_F(CodeMenuTest, AnInvalidCodeShowsItsErrorUnderTheFieldNotInTheErrorMenu) {
+    server.ServeError("api/keywords/string/BAD", 404, "Not Found");
+    EXPECT_FALSE(menu->isShowingError());
+    Submit("BAD");
+    ASSERT_TRUE(WaitFor([&] { return menu->isShowingError(); }));
+    EXPECT_EQ(menu->errorTMP->text().rfind("Error processing code: ", 0), 0u)
+        << menu->errorTMP->text();
+    EXPECT_TRUE(menu->errorOutline->activeSelf());
+    EXPECT_TRUE(menu->errorIcon->activeSelf());
+    app.eng().RunFrames(30);
+    EXPECT_EQ(director->GetCurrentMenu(), menu);
+    EXPECT_FALSE(director->errorMenu->gameObject()->activeSelf());
+    // The next attempt starts without the old error.
+    server.ServeJson("api/keywords/string/GOOD", R"({"type":"experience","id":"g1"})");
+    Submit("GOOD");
+    EXPECT_FALSE(menu->isShowingError());
+    ASSERT_TRUE(WaitFor([&] { return LoadedId() == "g1"; }));
+}
+
+// ---- deep links
+
+TEST_F(CodeResolution, LinksBecomeCodesWithoutTheQrPrefix) {
+    const std::string host = server.Url("api/").substr(std::string("http://").size());
+    struct Case {
+        std::string link, code;
+    };
+    const Case cases[] = {
+        {"https://" + host + "qr/read/BRAND/ITEM", "BRAND.ITEM"},
+        {"http://" + host + "qr/read/brand/item", "brand.item"},
+        {"http://" + host + "qr/read/b/i?return_url=https%3A%2F%2Fx.example%2F",
+         "b.i?return_url=https%3A%2F%2Fx.example%2F"},
+        {"CODE1", "CODE1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DeepLinkHandler::CodeFromLink(c.link), c.code) << c.link;
+    }
+}
+
+TEST_F(CodeResolution, ADeliveredLinkIsProcessedHalfASecondLater) {
+    const std::string link = "https://" + server.Url("api/").substr(7) + "qr/read/br/it";
+    engine::DeepLinks::Deliver(link);
+    EXPECT_TRUE(log.Contains("Deep link: " + link));
+    app.eng().RunFrames(20);  // a third of a second of frames
+    EXPECT_FALSE(log.Contains("Processing code: br.it"));
+    ASSERT_TRUE(WaitFor([&] { return !Lookups().empty(); }));
+    EXPECT_EQ(Lookups(), std::vector<std::string>{"/api/keywords/string/br.it"});
+    EXPECT_TRUE(log.Contains("Processing code: br.it"));
+}
+
+TEST(DeepLinkLaunch, TheLaunchLinkIsProcessedOnceWithItsReturnUrl) {
+    testsupport::FakeBackend server;
+    server.ServeJson("api/xapi/*", "{}");
+    testsupport::AppHarness app({}, /*start=*/false);
+    BackendFlags flags{server.Url("api/"), server.Url("dev-api/")};
+    ASSERT_TRUE(ConfigureBackend(flags, nullptr, app.dataRoot()));
+    const std::string link = "http://" + server.Url("api/").substr(7) +
+                             "qr/read/LA/UNCH?return_url=https%3A%2F%2Fback.example%2Fdone";
+    engine::DeepLinks::SetLaunchLink(link);
+    app.eng().Start();
+    ASSERT_TRUE(app.RunUntilScene("menu"));
+    auto lookups = [&] { return server.RequestsTo("/api/keywords/string/LA.UNCH").size(); };
+    ASSERT_TRUE(testsupport::StepUntil(app.eng(), [&] { return lookups() == 1; }));
+    EXPECT_EQ(StoredSettings::GetString("return_url"), "https://back.example/done");
+    EXPECT_EQ(engine::DeepLinks::absoluteURL(), link);
+
+    // A new menu scene has a new receiver; the launch link is not processed again.
+    SceneDirector::ChangeScene(SceneDirector::Scenes::menu);
+    ASSERT_TRUE(app.RunUntilScene("staging"));
+    ASSERT_TRUE(app.RunUntilScene("menu"));
+    testsupport::StepUntil(
+        app.eng(), [] { return false; }, std::chrono::milliseconds(800));
+    EXPECT_EQ(lookups(), 1u);
+    BackendBuildSettings::Current() = {};
+}
+
+// ---- the network switch
+
+TEST_F(CodeResolution, WithTheNetworkSwitchedOffACodeResolvedBeforeStillOpens) {
+    server.ServeJson("api/keywords/string/NET", R"({"type":"experience","id":"net-1"})");
+    velm->ProcessCode("NET");
+    ASSERT_TRUE(WaitFor([&] { return LoadedId() == "net-1"; }));
+    server.ClearRequests();
+    engine::WebRequests::settings().offline = true;
+    Velm::currentlyLoadedExperienceInfo.reset();
+    velm->ProcessCode("NET");
+    ASSERT_TRUE(WaitFor([&] { return LoadedId() == "net-1"; }));
+    EXPECT_TRUE(AppManager::Instance()->isOffline);
+    engine::WebRequests::settings().offline = false;
+    EXPECT_EQ(server.requestCount(), 0u);
 }
 
 }  // namespace
