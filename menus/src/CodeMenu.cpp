@@ -56,6 +56,11 @@ bool CodeMenu::isShowingError() const {
     return g && g->activeSelf();
 }
 
+void CodeMenu::OnEnable() {
+    StaticMenu::OnEnable();
+    HideError();
+}
+
 bool CodeMenu::ReceiveMessage(std::string_view message, const std::any& arg) {
     if (message == "SetError") {
         const auto* text = std::any_cast<std::string>(&arg);

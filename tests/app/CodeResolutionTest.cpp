@@ -412,6 +412,18 @@ TEST_F(CodeMenuTest, AnInvalidCodeShowsItsErrorUnderTheFieldNotInTheErrorMenu) {
     ASSERT_TRUE(WaitFor([&] { return LoadedId() == "g1"; }));
 }
 
+TEST_F(CodeMenuTest, ShownAgainTheMenuStartsWithoutTheOldError) {
+    director->OnError("Error processing code: gone");
+    ASSERT_TRUE(menu->isShowingError());
+    EXPECT_EQ(menu->errorTMP->text(), "Error processing code: gone");
+    for (Menu* next : {director->featuredChannelsMenu.get(), static_cast<Menu*>(menu)}) {
+        director->ChangeMenu(next);
+        ASSERT_TRUE(WaitFor(
+            [&] { return director->runningChanges() == 0 && director->GetCurrentMenu() == next; }));
+    }
+    EXPECT_FALSE(menu->isShowingError());
+}
+
 // ---- deep links
 
 TEST_F(CodeResolution, LinksBecomeCodesWithoutTheQrPrefix) {

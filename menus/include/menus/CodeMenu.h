@@ -33,6 +33,8 @@ class CodeMenu : public StaticMenu {
     void HideError();
     [[nodiscard]] bool isShowingError() const;
 
+    // Shown again, the menu starts without the error of an earlier visit.
+    void OnEnable() override;
     bool ReceiveMessage(std::string_view message, const std::any& arg) override;
     void RemapReferences(const engine::ReferenceMap& map) override;
 };
