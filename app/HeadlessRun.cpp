@@ -15,6 +15,7 @@
 #include "content/Scenes.h"
 #include "core/Velm.h"
 #include "engine/core/Application.h"
+#include "engine/core/DeepLinks.h"
 #include "engine/core/DisplayText.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -90,6 +91,7 @@ int RunHeadless(const RunOptions& options) {
     if (options.safeArea) engine::Screen::SimulateSafeArea(*options.safeArea);
     content::BuildSettings build;
     compose::ComposeApp(eng, build);
+    if (!options.deepLink.empty()) engine::DeepLinks::SetLaunchLink(options.deepLink);
     eng.Start();
 
     // A device shows a frame every 1/60 s; pacing keeps network and disk at their real share.

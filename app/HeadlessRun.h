@@ -15,6 +15,7 @@ struct RunOptions {
     std::string logFile;
     std::string stateFile;
     std::string scriptFile;
+    std::string deepLink;  // the link the app is launched by ("" none)
     int frames = 600;
     bool fast = false;
     int screenWidth = 1080;

@@ -10,10 +10,13 @@
 #include "engine/ar/ARSession.h"
 #include "engine/ar/SimulatedARDevice.h"
 #include "engine/core/Application.h"
+#include "engine/core/DeepLinks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/web/WebRequests.h"
+#include "menus/CodeMenu.h"
 #include "menus/MenuDirector.h"
 
 namespace velmora::cli {
@@ -68,6 +71,15 @@ const std::vector<StepKind>& StepKinds() {
              return v.is_string() && engine::ParseDeviceOrientation(v.get<std::string>(), o);
          }},
         {"quit", [](const Json& v) { return v.is_boolean(); }},
+        {"deeplink", [](const Json& v) { return v.is_string() && !v.get<std::string>().empty(); },
+         "a link"},
+        {"network",
+         [](const Json& v) {
+             return v.is_string() &&
+                    (v.get<std::string>() == "off" || v.get<std::string>() == "on");
+         },
+         "\"off\" or \"on\""},
+        {"code", [](const Json& v) { return v.is_string(); }, "the text to type"},
         {"camera",
          [](const Json& v) {
              // Metres and degrees within the room file's bound, so each fits a float.
@@ -92,6 +104,32 @@ std::string CurrentMenuName() {
 std::string CurrentSceneName() {
     engine::Scene* s = engine::SceneManager::GetActiveScene();
     return s ? s->name() : std::string();
+}
+
+// Opens the code menu when it is not shown, types the text into its field and submits it.
+ScenarioOutcome RunCodeStep(const std::string& where, const std::string& text,
+                            const std::function<void()>& stepFrame) {
+    MenuDirector* d = engine::FindObjectOfType<MenuDirector>();
+    auto* menu = d ? dynamic_cast<CodeMenu*>(d->codeMenu.get()) : nullptr;
+    if (!menu) return {2, where + ": this scene has no code menu"};
+    // A menu change takes a fraction of a second; ten seconds of frames is a change that failed.
+    // The first menu, or one still coming, would overtake the code menu: it settles first.
+    auto settled = [&](Menu* wanted) {
+        return d->GetCurrentMenu() && d->runningChanges() == 0 &&
+               (!wanted || d->GetCurrentMenu() == wanted);
+    };
+    for (int n = 0; n < 600 && !settled(nullptr); ++n)
+        stepFrame();
+    if (d->GetCurrentMenu() != menu) d->ChangeMenu(menu);
+    for (int n = 0; n < 600 && !settled(menu); ++n)
+        stepFrame();
+    if (d->GetCurrentMenu() != menu) return {2, where + ": the code menu cannot be shown now"};
+    engine::InputField* field = menu->codeInputField.get();
+    if (!field) return {2, where + ": the code menu has no field"};
+    field->SetText(text);
+    menu->EndEdit(true);
+    stepFrame();
+    return {};
 }
 
 }  // namespace
@@ -270,6 +308,18 @@ ScenarioOutcome Scenario::RunStep(size_t index, const Json& step,
         stepFrame();
         return {};
     }
+    if (step.contains("deeplink")) {
+        engine::DeepLinks::Deliver(step["deeplink"].get<std::string>());
+        stepFrame();
+        return {};
+    }
+    if (step.contains("network")) {
+        engine::WebRequests::settings().offline = step["network"].get<std::string>() == "off";
+        stepFrame();
+        return {};
+    }
+    if (step.contains("code"))
+        return RunCodeStep(where, step["code"].get<std::string>(), stepFrame);
     if (step.contains("quit")) {
         if (step["quit"].get<bool>()) engine::Application::Quit();
         return {};

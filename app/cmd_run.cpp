@@ -22,6 +22,7 @@ class RunCommand : public Command {
         sub->add_option("--min-version-url", o_.minVersionUrl,
                         "Address of the plain-text minimum-version file");
         sub->add_option("--script", o_.scriptFile, "Scenario to run first (docs/scenario.md)");
+        sub->add_option("--deeplink", o_.deepLink, "Launch the app by this link (docs/codes.md)");
         // A day of frames at most, as for a scenario step: every run ends.
         framesOption_ = sub->add_option("--frames", o_.frames,
                                         "Frames to run (default 600, at most " +

@@ -2,7 +2,8 @@
 
 // Object paths a scenario clicks (the scene root is "MenuCanvas"):
 //   MenuCanvas/SafeArea/<MenuName>/...                 every menu, e.g. SettingsMenu; a menu's
-//       own builder lists its buttons (TutorialMenu/ContinueButton, ErrorMenu/ConfirmButton)
+//       own builder lists its buttons (TutorialMenu/ContinueButton, ErrorMenu/ConfirmButton,
+//       CodeMenu/CodeInput and CodeMenu/LoadButton)
 //   MenuCanvas/SafeArea/Components/ActiveComponents/Header/MenuButton       opens the side menu
 //   MenuCanvas/SafeArea/Components/ActiveComponents/PageHeader/BackButton   back, on the pages
 //   MenuCanvas/SafeArea/Components/ActiveComponents/PageHeader/MenuButton
@@ -24,6 +25,7 @@
 #include "engine/ui/RectTransform.h"
 #include "menus/AboutMenu.h"
 #include "menus/AccountMenu.h"
+#include "menus/CodeMenu.h"
 #include "menus/ContactMenu.h"
 #include "menus/ErrorMenu.h"
 #include "menus/HelpMenu.h"
@@ -84,7 +86,8 @@ struct MenuEntry {
 const std::vector<MenuEntry>& MenuSceneMenus() {
     static const std::vector<MenuEntry> entries = {
         {&MenuDirector::featuredChannelsMenu, "FeaturedChannelsMenu", "Featured", Frame::tab},
-        {&MenuDirector::codeMenu, "CodeMenu", "Enter a code", Frame::tab},
+        {&MenuDirector::codeMenu, "CodeMenu", "Enter a code", Frame::tab,
+         Use<CodeMenu, BuildCodeMenu>},
         {&MenuDirector::channelPageMenu, "ChannelPageMenu", "Channel", Frame::page},
         {&MenuDirector::tutorialMenu, "TutorialMenu", "Welcome", Frame::full,
          Use<TutorialMenu, BuildTutorialMenu>},
@@ -177,6 +180,7 @@ void NameOperations(Menu& m) {
 #define VELMORA_OPERATION(Type, handler) \
     if (dynamic_cast<Type*>(&m)) m.AddOperation<Type>(#handler, &Type::handler)
     VELMORA_OPERATION(TutorialMenu, OnButton_ContinueTutorial);
+    VELMORA_OPERATION(CodeMenu, OnButton_LoadCode);
     VELMORA_OPERATION(ErrorMenu, OnButton_Confirm);
     VELMORA_OPERATION(LoadingMenu, OnButton_Cancel);
     VELMORA_OPERATION(ViewMenu, OnButton_Back);

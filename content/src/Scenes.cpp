@@ -6,6 +6,7 @@
 
 #include "content/MenuCanvas.h"
 #include "core/ExperienceViewer.h"
+#include "core/DeepLinkHandler.h"
 #include "core/Staging.h"
 #include "core/Velm.h"
 #include "engine/core/Engine.h"
@@ -77,6 +78,7 @@ void BuildMenu(engine::Scene&, const BuildSettings& settings) {
     LoadingMenu::cancelExperienceDownload = [] {
         if (auto* v = Velm::Instance()) v->CancelExperienceDownload();
     };
+    main->AddComponent<DeepLinkHandler>()->velm = velm;
     // Survives scene loads; the copy a later menu scene builds removes itself.
     GameObject::Create("DataKeeper")->AddComponent<DataKeeper>();
 }

@@ -407,6 +407,15 @@ void MenuDirector::ReturnToPreviousMenu() {
     if (Menu* m = lastMenu.get()) ChangeMenu(m);
 }
 
+void MenuDirector::OpenChannelPage(const std::string& channelId) {
+    Menu* page = channelPageMenu.get();
+    if (!page) return;
+    engine::Log::Info("Open channel: " + channelId);
+    // The page loads its channel when it can; it is shown either way.
+    (void)page->gameObject()->SendMessage("OpenChannel", channelId);
+    ChangeMenu(page);
+}
+
 void MenuDirector::OnError(const std::string& newError) {
     Menu* current = currentMenu.get();
     if (current && current == codeMenu.get()) {

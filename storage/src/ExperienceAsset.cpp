@@ -119,18 +119,21 @@ void ExperienceAsset::Download(DownloadCallback downloadCallback,
     State& s = Prepare();
     s.downloadCallback = std::move(downloadCallback);
     s.progressCallback = std::move(progressCallback);
+    // A record without a bundle address says so, whatever its id: an empty id has no usable
+    // cache path either, and "could not download" would hide what the record lacks.
+    const bool cached = !s.cacheLocation.empty() && FileManager::FileExists(s.cacheLocation);
+    if (!cached && url.empty()) {
+        const std::string text = "Error: no url for zorv " + id;
+        engine::Log::Error(text);
+        ReportError(text);
+        return;
+    }
     if (s.cacheLocation.empty()) {
         ReportError("Could not download experience");
         return;
     }
-    if (FileManager::FileExists(s.cacheLocation)) {
+    if (cached) {
         if (s.downloadCallback) s.downloadCallback("cached");
-        return;
-    }
-    if (url.empty()) {
-        const std::string text = "Error: no url for zorv " + id;
-        engine::Log::Error(text);
-        ReportError(text);
         return;
     }
     s.shouldAbort = false;

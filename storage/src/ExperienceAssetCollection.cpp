@@ -187,6 +187,12 @@ bool ExperienceAssetCollection::TargetImageAsset::LoadAsset(const std::string& p
     if (!texture) {
         engine::Log::Warning("Invalid file, deleting");
         FileManager::DeleteFile(path);
+        if (FileManager::FileExists(path)) {
+            // Loading again would read the same damaged file, and again, without end.
+            engine::Log::Error("Could not delete invalid file: " + path);
+            Report(false);
+            return false;
+        }
         if (onLoadedCallback || !url.empty()) Load(onLoadedCallback);
         return false;
     }

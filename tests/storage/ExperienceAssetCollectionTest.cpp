@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -35,6 +40,31 @@ testsupport::FakeResponse PngResponse(int w, int h) {
     r.contentType = "image/png";
     return r;
 }
+
+// Marks a file immutable (or not): even root cannot delete it then. False where the file
+// system has no such flag.
+bool SetImmutable(const std::string& path, bool on) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Keeps a file undeletable for one test and frees it again, so the temporary folder goes.
+struct UndeletableFile {
+    std::string path;
+    bool held = false;
+    explicit UndeletableFile(std::string p) : path(std::move(p)), held(SetImmutable(path, true)) {}
+    ~UndeletableFile() {
+        if (held) SetImmutable(path, false);
+    }
+};
 
 }  // namespace
 
@@ -133,6 +163,25 @@ TEST_F(CollectionTest, ACorruptTargetFileIsDeletedAndFetchedAgain) {
     auto* target = dynamic_cast<TargetImageAsset*>(c.assets[0].get());
     ASSERT_TRUE(target->targetTexture);
     EXPECT_EQ(target->targetTexture->width(), 3);
+}
+
+TEST_F(CollectionTest, ADamagedTargetFileThatCannotBeDeletedFailsOnceInsteadOfLoadingAgain) {
+    server.Serve("img/t4.png", PngResponse(3, 3));
+    fs::create_directories(Folder("b4") + "assets");
+    const std::string file = Folder("b4") + "assets/t4.imagetarget";
+    std::ofstream(file) << "{\"imageBytes\": [1, 2, 3]";
+    UndeletableFile stuck(file);
+    if (!stuck.held) GTEST_SKIP() << "this file system cannot keep a file from being deleted";
+
+    ExperienceAssetCollection c;
+    c.AddTargetsFromExperienceJson(
+        Experience("b4", Json::array({Target("t4", server.Url("img/t4.png"), 0.5)})));
+    engine::LogCapture log;
+    ASSERT_TRUE(LoadAll(c));
+    EXPECT_EQ(c.currentAssetsLoaded, 0);
+    EXPECT_EQ(c.currentAssetsFailed, 1);
+    EXPECT_TRUE(log.ContainsSubstring("Could not delete invalid file: "));
+    EXPECT_EQ(server.requestCount(), 0u);
 }
 
 TEST_F(CollectionTest, AssetsThatCannotLoadDoNotHoldTheRoutineForever) {

@@ -152,6 +152,12 @@ TEST_F(ExperienceAssetDownload, FailuresReportToTheUserAndLeaveNoFile) {
     noUrl.Download([&](const std::string&) { ++calls; }, {});
     EXPECT_EQ(QueuedError(), "Error: no url for zorv nourl");
     EXPECT_TRUE(log.Contains("Error: no url for zorv nourl"));
+
+    // Neither an id nor an address: the missing address is what the user is told.
+    velmora::AppManager::Instance()->newErrorString.clear();
+    ExperienceAsset empty{"", "", ""};
+    empty.Download([&](const std::string&) { ++calls; }, {});
+    EXPECT_EQ(QueuedError(), "Error: no url for zorv ");
     EXPECT_EQ(calls, 0);
 }
 

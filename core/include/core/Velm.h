@@ -3,6 +3,8 @@
 // app manager, checks the minimum app version, watches the device orientation, turns queued
 // error texts into the error menu, switches servers, shares a screenshot, and holds the
 // class-level events through which experience modules learn about placement and tracking.
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -135,6 +137,29 @@ class Velm : public engine::Component {
     void _OnTrackingLost();
     void PlaceObject(const engine::Vector3& position, const engine::Quaternion& rotation);
     void OnLowMemory();
+
+    // ---- codes, keywords and links (docs/codes.md)
+    using Arguments = std::map<std::string, std::string>;
+    using IdCallback = std::function<void(const std::string& id)>;
+    static constexpr const char* kServerSwitchCode = "#ssujbe";
+    // Every code source ends here: typed, scanned, linked or pushed.
+    void ProcessCode(const std::string& codeToProcess);
+    void ProcessArguments(const std::string& argumentStr);
+    // No arguments: the stored return URL goes (it only lives for the load that carried it).
+    void HandleArguments(const Arguments* args = nullptr);
+    void GetObjectFromCode(const std::string& fullCode);
+    engine::Routine GetObjectFromCodeRoutine(std::string fullCode);
+    void ParseCodePayload(const std::string& jsonPayload);
+    void LoadExperienceFromJson(const std::string& json);
+    void LoadExperienceFromId(const std::string& experienceId);
+    engine::Routine LoadExperienceFromIdRoutine(std::string experienceId);
+    engine::Routine CheckForEpisodicRoutine(std::string channelId);
+    engine::Routine GetLatestEpisodeRoutine(std::string channelId, IdCallback callback);
+    void GetChannelIdFromKeyword(const std::string& channelKeyword, IdCallback callback);
+    engine::Routine GetChannelIdFromKeywordRoutine(std::string channelKeyword, IdCallback callback);
+    void OnReceiveChannelIdFromKeyword(const std::string& channelId);
+    void GetExperienceFromKeyword(const std::string& code, IdCallback callback = {});
+    engine::Routine GetExperienceFromKeywordRoutine(std::string code);
 
     [[nodiscard]] engine::DeviceOrientation currentOrientationForTests() const {
         return currentOrientation;

@@ -137,6 +137,10 @@ std::string WebRequest::Impl::RedirectProblem() {
 
 bool WebRequest::Impl::Start() {
     state = State::Running;
+    if (WebRequests::settings().offline) {
+        Cancel(curl_easy_strerror(CURLE_COULDNT_CONNECT));
+        return false;
+    }
     easy = curl_easy_init();
     if (!easy) {
         Finish(CURLE_FAILED_INIT);

@@ -87,6 +87,7 @@ class MenuDirector : public MenuPresenter {
     void OnError(const std::string& newError) override;
     void ShowMenu(MenuId menu, bool instant = false) override;
     void SetLoadingProgress(bool downloading, float progress) override;
+    void OpenChannelPage(const std::string& channelId) override;
     // Whether every listed menu was initialised (no "Menu missing!" or "Transition missing").
     bool InitializeMenus();
     // The menus of this scene in their initialisation order (field name, reference).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Application.h"
+#include "engine/core/DeepLinks.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
@@ -85,4 +86,27 @@ TEST(ApplicationServices, EachEngineStartsWithItsOwnDeviceAndApplicationState) {
     EXPECT_TRUE(Application::isFocused());
     EXPECT_EQ(Resources::unloadCount(), 0);
     EXPECT_EQ(GC::collectCount(), 0);
+}
+
+TEST(ApplicationServices, TheLaunchLinkIsTakenOnceAndLaterLinksReachTheirListeners) {
+    {
+        Engine eng;
+        DeepLinks::SetLaunchLink("https://example.invalid/qr/read/A/B");
+        std::vector<std::string> got;
+        const ListenerId id =
+            DeepLinks::linkActivated().Add([&](const std::string& url) { got.push_back(url); });
+        EXPECT_EQ(DeepLinks::TakeLaunchLink(), "https://example.invalid/qr/read/A/B");
+        EXPECT_EQ(DeepLinks::TakeLaunchLink(), "");
+        EXPECT_TRUE(got.empty());  // the launch link is taken, not raised
+        DeepLinks::Deliver("https://example.invalid/later");
+        EXPECT_EQ(got, (std::vector<std::string>{"https://example.invalid/later"}));
+        EXPECT_EQ(DeepLinks::absoluteURL(), "https://example.invalid/later");
+        DeepLinks::linkActivated().Remove(id);
+        DeepLinks::Deliver("https://example.invalid/unheard");
+        EXPECT_EQ(got.size(), 1u);
+    }
+    // A new engine (a new app process) was launched by no link.
+    Engine again;
+    EXPECT_EQ(DeepLinks::absoluteURL(), "");
+    EXPECT_EQ(DeepLinks::TakeLaunchLink(), "");
 }

@@ -833,3 +833,30 @@ TEST(WebRequestRoutineTest, DestroyingTheHostAbortsItsRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WebRequestTest, WithTheNetworkOffEveryRequestFailsAsANetworkErrorAndReachesNoServer) {
+    server.ServeJson("ping", R"({"ok":true})");
+    WebRequests::settings().offline = true;
+    for (const char* method : {"GET", "POST", "PATCH"}) {
+        SCOPED_TRACE(method);
+        WebRequest request(server.Url("ping"), method);
+        request.Send();
+        ASSERT_TRUE(PumpUntilDone(request));
+        EXPECT_EQ(request.result(), WebRequestResult::NetworkError);
+        EXPECT_FALSE(request.error().empty());
+        EXPECT_EQ(request.responseCode(), 0);
+        EXPECT_TRUE(request.text().empty());
+    }
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    WebRequests::settings().offline = false;
+    WebRequest again(server.Url("ping"));
+    again.Send();
+    ASSERT_TRUE(PumpUntilDone(again));
+    EXPECT_EQ(again.result(), WebRequestResult::Success);
+    EXPECT_EQ(server.requestCount(), 1u);
+}
+
+}  // namespace

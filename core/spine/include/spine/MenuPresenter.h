@@ -50,6 +50,8 @@ class MenuPresenter : public engine::Component {
     virtual void ReturnToPreviousMenu() = 0;
     // The progress of a bundle download (downloading) or load, for the loading menu.
     virtual void SetLoadingProgress(bool /*downloading*/, float /*progress*/) {}
+    // Opens the channel page on that channel and shows it.
+    virtual void OpenChannelPage(const std::string& channelId) = 0;
 };
 
 }  // namespace velmora

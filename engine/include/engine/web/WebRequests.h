@@ -26,6 +26,9 @@ struct WebRequestSettings {
     long lowSpeedTimeSeconds = 30;
     // Longest time one Poll() keeps reading while data is still arriving.
     std::chrono::microseconds pollBudget{2000};
+    // No network, as on a device without a connection: every request sent while it is set
+    // fails as a network error, without a connection attempt (a scenario's "network": "off").
+    bool offline = false;
     // Receive buffer per transfer (libcurl caps it at 512 KiB).
     long receiveBufferBytes = 512 * 1024;
 };
