@@ -76,6 +76,10 @@ void ARManager::Awake() {
     SetObjectActive(surfaceGuesserGO, false);
     SetObjectActive(navigationGuidanceGO, false);
     if (trackableGuidance) trackableGuidance->gameObject()->SetActive(false);
+    GiveFoundPicturesAnchors();
+}
+
+void ARManager::GiveFoundPicturesAnchors() {
     // Every picture found gets its anchor, which hands it to the viewer.
     if (auto* images = arImageManager.get()) {
         images->setUpTrackedImage = [](engine::GameObject& g) {
@@ -146,6 +150,7 @@ void ARManager::InitializeARSession(const ExperienceInfo& experienceInfo) {
                     dynamic_cast<ExperienceAssetCollection::TargetImageAsset*>(asset.get());
                 if (target && SetupImageTarget(*target)) {
                     if (ARViewMenuLink* m = menu()) m->OnNavGuidanceTextChange("");
+                    GiveFoundPicturesAnchors();  // also when the manager was set after waking
                     SetComponentEnabled(arImageManager, true);
                 } else if (auto* app = AppManager::Instance()) {
                     app->SetError("Couldn't setup Image Target");

@@ -14,6 +14,8 @@
 #include "engine/graphics/Texture2D.h"
 #include "support/MathExpect.h"
 #include "support/spine/SpineHarness.h"
+#include "zorv/RepeatingRaycasters/ARPlacementRaycaster.h"
+#include "zorv/SurfaceGuessing/SurfaceGuesser.h"
 
 using namespace velmora;
 using engine::GameObject;
@@ -435,4 +437,23 @@ TEST_F(ARManagerTest, AnchorWithoutTheViewerObjectLogsAnError) {
     GameObject::Create("anchor")->AddComponent<ImageTargetAnchor>();
     EXPECT_TRUE(log.Contains("Cannot find ExperienceViewer"));
     EXPECT_TRUE(viewer->anchors.empty());
+}
+
+TEST_F(ARManagerTest, HearsTheRaycasterAndTheGuesserOfItsObjects) {
+    auto* ray = raycaster->AddComponent<ZORV::RepeatingRaycasters::ARPlacementRaycaster>();
+    auto* guess = guesser->AddComponent<ZORV::SurfaceGuessing::SurfaceGuesser>();
+    manager->SetEnabled(false);
+    manager->SetEnabled(true);  // connects to what its objects hold now
+    ray->onFindHit.Invoke(true);
+    EXPECT_TRUE(viewer->preview->activeSelf());
+    ray->onFindHit.Invoke(false);
+    EXPECT_FALSE(viewer->preview->activeSelf());
+    guess->onValidSurface.Invoke(true);
+    EXPECT_EQ(menu->toggles, std::vector<bool>{true});
+
+    manager->SetEnabled(false);
+    ray->onFindHit.Invoke(true);
+    guess->onValidSurface.Invoke(false);
+    EXPECT_FALSE(viewer->preview->activeSelf()) << "disabled, it no longer listens";
+    EXPECT_EQ(menu->toggles, std::vector<bool>{true});
 }

@@ -103,6 +103,7 @@ class ARManager : public engine::Component {
   private:
     [[nodiscard]] ARViewerLink* viewer() const;
     [[nodiscard]] ARViewMenuLink* menu() const;
+    void GiveFoundPicturesAnchors();
 
     ExperienceInfo info_;
     float rotationValue_ = 0;
