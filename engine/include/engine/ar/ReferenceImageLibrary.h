@@ -60,7 +60,8 @@ class AddReferenceImageJob {
 class MutableReferenceImageLibrary
     : public std::enable_shared_from_this<MutableReferenceImageLibrary> {
   public:
-    // Adds `texture` under `name` with the physical width `widthInMetres` on a worker thread.
+    // Adds `texture` under `name` with the physical width `widthInMetres` on a worker thread,
+    // which keeps the library alive (so the library must be held by a shared_ptr).
     // The texture is shared with the job; the caller must not change its pixels before the job
     // is done. A null or empty texture, an empty name or a width that is not above 0 fail the
     // job.
