@@ -1,5 +1,7 @@
 #include "engine/ar/Room.h"
 
+#include "engine/ar/SimulatedARDevice.h"
+
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -121,6 +123,12 @@ Room ParseDocument(const json& doc, const std::filesystem::path& baseDir) {
                 Reject(where + ".picture", "no such file '" + picture.string() + "'");
             }
             image.picture = picture;
+            // Tracking knows a picture by its name, letter case aside, so one name is one
+            // picture.
+            for (const RoomImage& other : room.images) {
+                if (SameImageName(other.name, image.name))
+                    Reject(where + ".name", "\"" + image.name + "\" is used twice");
+            }
             room.images.push_back(std::move(image));
         }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 
 #include "engine/math/CameraMath.h"
@@ -32,6 +33,25 @@ const char* PlaneAlignmentName(PlaneAlignment a) {
             break;
     }
     return "None";
+}
+
+const char* TrackingStateName(TrackingState state) {
+    switch (state) {
+        case TrackingState::Tracking:
+            return "Tracking";
+        case TrackingState::Limited:
+            return "Limited";
+        case TrackingState::None:
+            break;
+    }
+    return "None";
+}
+
+bool SameImageName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 bool IntersectPlane(const BoundedPlane& plane, const Ray& ray, float& distance, bool& within) {
@@ -73,6 +93,7 @@ void SimulatedARDevice::Update(float) {
         if (glideDone_ >= glideFrames_) glideFrames_ = 0;
     }
     if (detection_) DetectPlanes();
+    if (imageTracking_) TrackImages();
 }
 
 void SimulatedARDevice::GlideTo(const Pose& pose, int frames) {
@@ -156,6 +177,97 @@ bool SimulatedARDevice::Raycast(const Ray& ray, TrackableType types,
         hits.begin() + static_cast<std::ptrdiff_t>(first), hits.end(),
         [](const XRRaycastHit& a, const XRRaycastHit& b) { return a.distance < b.distance; });
     return hits.size() > first;
+}
+
+}  // namespace engine::ar
+
+namespace engine::ar {
+
+void SimulatedARDevice::SetImageLibrary(
+    std::shared_ptr<const MutableReferenceImageLibrary> library) {
+    library_ = std::move(library);
+    references_ = library_ ? library_->images() : std::vector<ReferenceImage>{};
+    libraryVersion_ = library_ ? library_->version() : 0;
+    // Images the new library no longer holds are gone, as a service forgets them.
+    for (size_t i = tracked_.size(); i-- > 0;) {
+        if (!FindReference(tracked_[i].name)) {
+            tracked_.erase(tracked_.begin() + static_cast<std::ptrdiff_t>(i));
+            trackedRoomImage_.erase(trackedRoomImage_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+const ReferenceImage* SimulatedARDevice::FindReference(const std::string& name) const {
+    for (const ReferenceImage& r : references_) {
+        if (SameImageName(r.name, name)) return &r;
+    }
+    return nullptr;
+}
+
+TrackingState SimulatedARDevice::SeeImage(const Pose& pose, const Vector2& size) const {
+    const Vector3 centre = pose.position;
+    Vector3 toCamera = pose_.position - centre;
+    float distance = toCamera.magnitude();
+    if (distance < 1e-4f) return TrackingState::None;
+    float facing = Vector3::Dot(toCamera / distance, pose.up());
+    if (facing <= 1e-4f) return TrackingState::None;  // edge-on or from behind
+
+    Matrix4x4 proj = ProjectionMatrix(detectionAspect, 0.05f, detectionRange);
+    Matrix4x4 view = CameraMath::WorldToCameraMatrix(pose_.position, pose_.rotation);
+    auto inView = [&](const Vector3& p) {
+        Vector3 v = CameraMath::WorldToViewportPoint(proj, view, p);
+        return v.z > 0 && v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1 &&
+               Vector3::Distance(pose_.position, p) <= detectionRange;
+    };
+    const Vector3 halfX = pose.right() * (size.x * 0.5f);
+    const Vector3 halfZ = pose.forward() * (size.y * 0.5f);
+    int corners = 0;
+    for (float sx : {-1.0f, 1.0f}) {
+        for (float sz : {-1.0f, 1.0f}) {
+            if (inView(centre + halfX * sx + halfZ * sz)) ++corners;
+        }
+    }
+    const bool centreIn = inView(centre);
+    if (corners == 0 && !centreIn) return TrackingState::None;
+    const float cosSteep = std::cos(steepAngle * 3.14159265f / 180.0f);
+    if (corners == 4 && facing >= cosSteep) return TrackingState::Tracking;
+    return TrackingState::Limited;
+}
+
+void SimulatedARDevice::TrackImages() {
+    if (library_ && library_->version() != libraryVersion_) {
+        references_ = library_->images();
+        libraryVersion_ = library_->version();
+    }
+    // Known images follow the view; lost ones come back when seen again.
+    for (size_t i = 0; i < tracked_.size(); ++i) {
+        const RoomImage& room = room_.images[trackedRoomImage_[i]];
+        tracked_[i].trackingState = SeeImage(room.pose, tracked_[i].size);
+    }
+    // A picture is recognised only when it is seen whole and well.
+    for (size_t r = 0; r < room_.images.size(); ++r) {
+        if (std::find(trackedRoomImage_.begin(), trackedRoomImage_.end(), r) !=
+            trackedRoomImage_.end()) {
+            continue;
+        }
+        const RoomImage& room = room_.images[r];
+        const ReferenceImage* ref = FindReference(room.name);
+        if (!ref) continue;
+        Vector2 size{room.width, ref->pixelWidth > 0
+                                     ? room.width * static_cast<float>(ref->pixelHeight) /
+                                           static_cast<float>(ref->pixelWidth)
+                                     : room.width};
+        if (SeeImage(room.pose, size) != TrackingState::Tracking) continue;
+        XRTrackedImage image;
+        // Ids after the planes', so every trackable of the room has its own.
+        image.trackableId = static_cast<TrackableId>(roomPlanes_.size() + 1 + r);
+        image.name = ref->name;
+        image.pose = room.pose;
+        image.size = size;
+        image.trackingState = TrackingState::Tracking;
+        tracked_.push_back(std::move(image));
+        trackedRoomImage_.push_back(r);
+    }
 }
 
 }  // namespace engine::ar

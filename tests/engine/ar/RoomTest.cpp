@@ -68,6 +68,14 @@ TEST(Room, MalformedDocumentsGiveOneClearLine) {
          "images[0].picture: no such file '/nowhere/nothere.png'"},
         {R"({"images": [{"position": [0, 0, 0], "width": -1, "picture": "x.png"}]})",
          "images[0].width: must be above 0"},
+        {R"({"images": [{"position": [0, 0, 0], "picture": "x.png"}]})",
+         "images[0]: missing \"width\""},
+        {R"({"images": [{"position": [0, 0, 0], "width": 1, "picture": 3}]})",
+         "images[0].picture: expected the path of a picture file"},
+        {R"({"images": [{"name": 3, "position": [0, 0, 0], "width": 1, "picture": "x.png"}]})",
+         "images[0].name: expected a text"},
+        {R"({"images": [{"position": [0, 0, 0], "width": 1, "picture": "x.png", "height": 1}]})",
+         "images[0]: unknown key \"height\""},
     };
     for (const auto& c : cases) {
         auto parsed = ParseRoom(c.text, "/nowhere");
@@ -122,4 +130,25 @@ TEST(Room, LoadRoomFilePrefixesThePathAndConfiguresOnSuccess) {
     EXPECT_EQ(ConfiguredRoom().planes[0].name, "table");
     ResetConfiguredRoom();
     EXPECT_EQ(ConfiguredRoom().planes[0].name, "floor");
+}
+
+// Tracking knows a picture by its name, letter case aside: two pictures of one name would be
+// one trackable in two places.
+TEST(Room, TwoPicturesOfOneNameAreRefused) {
+    testsupport::TempDir dir;
+    std::ofstream(dir.path() / "a.png") << "png";
+    const char* text = R"({"images": [
+        {"name": "Poster", "position": [0, 0, 0], "width": 1, "picture": "a.png"},
+        {"name": "other", "position": [0, 0, 1], "width": 1, "picture": "a.png"},
+        {"name": "poster", "position": [0, 0, 2], "width": 1, "picture": "a.png"}]})";
+    auto parsed = ParseRoom(text, dir.path());
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.error(), "images[2].name: \"poster\" is used twice");
+    // Unnamed pictures get names of their own.
+    auto unnamed = ParseRoom(R"({"images": [
+        {"position": [0, 0, 0], "width": 1, "picture": "a.png"},
+        {"position": [0, 0, 1], "width": 1, "picture": "a.png"}]})",
+                             dir.path());
+    ASSERT_TRUE(unnamed) << unnamed.error();
+    EXPECT_EQ(unnamed->images[1].name, "image 1");
 }

@@ -56,6 +56,21 @@ struct XRRaycastHit {
     TrackableType hitType = TrackableType::None;
 };
 
+// How well the device follows a trackable now: Limited while it is seen only partly or at a
+// steep angle, None once it is lost.
+enum class TrackingState { None = 0, Limited = 1, Tracking = 2 };
+
+// A picture of the reference library found in the world: a rectangle in the x-z plane of
+// `pose`, normal along the pose's up.
+struct XRTrackedImage {
+    TrackableId trackableId = kInvalidTrackableId;
+    std::string name;  // the reference image's name
+    Pose pose;
+    Vector2 size;  // metres along the pose's x and z axes
+    TrackingState trackingState = TrackingState::None;
+};
+
+[[nodiscard]] const char* TrackingStateName(TrackingState state);
 [[nodiscard]] PlaneAlignment AlignmentOf(const Vector3& normal);
 [[nodiscard]] const char* PlaneAlignmentName(PlaneAlignment alignment);
 
