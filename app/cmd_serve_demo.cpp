@@ -46,6 +46,10 @@ class ServeDemoCommand : public Command {
             std::cerr << "velmora serve-demo: " << engine::EscapeForDisplay(error->message) << "\n";
             return 1;
         }
+        // Served as 404s; said once here, so a demo run without its bundles is explained.
+        for (const std::string& file : demo::MissingFiles(*std::get<0>(loaded)))
+            std::cerr << "velmora serve-demo: warning: " << file
+                      << " is named by the catalogue but missing (are the demo bundles built?)\n";
         // The account comes from the environment only: a demo never carries a password.
         demo::DemoOptions options{
             .email = Env("VELMORA_DEMO_EMAIL"),

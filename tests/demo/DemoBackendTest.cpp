@@ -359,6 +359,19 @@ TEST(DemoCatalogue, BrokenReferencesAreRefusedAtLoad) {
         return e ? e->message : std::string();
     };
     ASSERT_EQ(load(), "");
+    // Loaded with an empty picture and bundle folder, every file the records name is missing.
+    {
+        auto loaded = velmora::demo::LoadCatalogue(dir.path() / "catalogue",
+                                                   dir.path() / "pictures", dir.path());
+        auto missing = velmora::demo::MissingFiles(*std::get<0>(loaded));
+        for (const char* file :
+             {"files/bundles/rotating-cube.zorv", "files/bundles/poster-frame.zorv",
+              "files/bundles/module-tour.zorv", "files/pictures/target-poster.png"})
+            EXPECT_NE(std::find(missing.begin(), missing.end(), file), missing.end()) << file;
+        auto full = LoadOrFail(SourceDir() / "demo");
+        ASSERT_TRUE(full);
+        EXPECT_EQ(velmora::demo::MissingFiles(*full), std::vector<std::string>{});
+    }
     auto edit = [&](const char* file, auto change) {
         fs::path path = dir.path() / "catalogue" / file;
         std::ifstream in(path);

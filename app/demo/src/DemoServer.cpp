@@ -287,6 +287,41 @@ std::variant<std::shared_ptr<const Catalogue>, DemoError> LoadCatalogue(
     return std::shared_ptr<const Catalogue>(std::move(catalogue));
 }
 
+namespace {
+
+void CollectFiles(const Json& value, std::set<std::string>& into) {
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        if (text.rfind("{base}files/", 0) == 0) into.insert(text.substr(6));
+        return;
+    }
+    if (value.is_object() || value.is_array())
+        for (const auto& item : value)
+            CollectFiles(item, into);
+}
+
+}  // namespace
+
+std::vector<std::string> MissingFiles(const Catalogue& catalogue) {
+    std::set<std::string> files;
+    for (const auto* records : {&catalogue.experiences, &catalogue.channels, &catalogue.brands})
+        for (const auto& [id, record] : *records)
+            CollectFiles(record, files);
+    std::vector<std::string> missing;
+    for (const std::string& file : files) {
+        // "files/KIND/NAME", as the server routes it.
+        auto slash = file.find('/', 6);
+        std::string kind = file.substr(6, slash == std::string::npos ? 0 : slash - 6);
+        std::string name = slash == std::string::npos ? "" : file.substr(slash + 1);
+        const fs::path* dir = kind == "pictures"  ? &catalogue.pictureDir
+                              : kind == "bundles" ? &catalogue.bundleDir
+                                                  : nullptr;
+        if (!dir || !SafeFileName(name) || !fs::is_regular_file(*dir / name))
+            missing.push_back(file);
+    }
+    return missing;
+}
+
 struct DemoServer::State {
     std::shared_ptr<const Catalogue> catalogue;
     DemoOptions options;

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <variant>
+#include <vector>
 
 namespace velmora::demo {
 
@@ -30,6 +31,10 @@ struct DemoError {
 std::variant<std::shared_ptr<const Catalogue>, DemoError> LoadCatalogue(
     const std::filesystem::path& catalogueDir, const std::filesystem::path& pictureDir,
     const std::filesystem::path& bundleDir);
+
+// The pictures and bundles the records point at ("{base}files/...") that are not there, as
+// "files/KIND/NAME"; the server answers 404 for them.
+std::vector<std::string> MissingFiles(const Catalogue& catalogue);
 
 struct DemoOptions {
     // The one account that may sign in; with either left empty every sign-in is refused.
