@@ -58,7 +58,8 @@ class ServeDemoCommand : public Command {
                 [](const std::string& line) {
                     static std::mutex printing;
                     std::lock_guard lock(printing);
-                    std::cout << line << std::endl;
+                    // The line holds what a client sent: nothing in it may steer the terminal.
+                    std::cout << engine::EscapeForDisplay(line) << std::endl;
                 },
         };
         const bool signInOpen = !options.email.empty() && !options.password.empty();

@@ -248,6 +248,15 @@ TEST_F(DemoBackend, UnknownThingsAnswerTheBackendsErrorBody) {
     }
 }
 
+TEST_F(DemoBackend, BodiesPastTheLimitAreRefusedUnread) {
+    auto request = ArcClient::GetWebRequest(server->baseUrl() + "users/auth", false);
+    request->SetMethod("POST");
+    request->SetBody(std::string(100 * 1024, 'x'));
+    EXPECT_EQ(Sent(request)->responseCode(), 413);
+    // The server goes on answering.
+    EXPECT_EQ(Sent(ArcClient::GetFeaturedChannels())->responseCode(), 200);
+}
+
 TEST_F(DemoBackend, FilesAndTheMinimumVersionAreServedAsTheyAre) {
     auto picture =
         Sent(ArcClient::GetWebRequest(server->baseUrl() + "files/pictures/thumb-cube.png", false));

@@ -675,6 +675,8 @@ std::optional<DemoError> DemoServer::Start(int port) {
     };
     // One request per connection: a kept-alive connection would hold Stop() for seconds.
     server.set_keep_alive_max_count(1);
+    // Every body the client sends is a small JSON record.
+    server.set_payload_max_length(64 * 1024);
     const char* any = R"(.*)";
     server.Get(any, handler);
     server.Post(any, handler);
