@@ -316,7 +316,8 @@ std::vector<std::string> MissingFiles(const Catalogue& catalogue) {
         const fs::path* dir = kind == "pictures"  ? &catalogue.pictureDir
                               : kind == "bundles" ? &catalogue.bundleDir
                                                   : nullptr;
-        if (!dir || !SafeFileName(name) || !fs::is_regular_file(*dir / name))
+        std::error_code error;
+        if (!dir || !SafeFileName(name) || !fs::is_regular_file(*dir / name, error))
             missing.push_back(file);
     }
     return missing;
@@ -575,8 +576,10 @@ struct DemoServer::State {
             return false;
         }
         if (!SafeFileName(name)) return Error(res, 404, "File not found"), true;
+        std::error_code error;
+        if (!fs::is_regular_file(dir / name, error)) return Error(res, 404, "File not found"), true;
         std::ifstream in(dir / name, std::ios::binary);
-        if (!in || fs::is_directory(dir / name)) return Error(res, 404, "File not found"), true;
+        if (!in) return Error(res, 404, "File not found"), true;
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         res.set_content(std::move(bytes), type.c_str());
         return true;
