@@ -106,7 +106,8 @@ ModuleList Order(ModuleList& modules, Loader who) {
     ModuleList ordered;
     for (const auto& type : order) {
         for (auto it = modules.begin(); it != modules.end();) {
-            if (*it && std::type_index(typeid(**it)) == type) {
+            const ExperienceModule* m = it->get();
+            if (m && std::type_index(typeid(*m)) == type) {
                 ordered.push_back(*it);
                 it = modules.erase(it);
             } else {
@@ -122,7 +123,8 @@ ModuleList Order(ModuleList& modules, Loader who) {
 void Load(const Site& site, const ModuleList& modules, engine::GameObject& experienceAnchor) {
     for (const auto& module : modules) {
         if (!module) continue;
-        const std::type_index type(typeid(*module));
+        const auto& object = *module;
+        const std::type_index type(typeid(object));
         const KindRow* row = nullptr;
         for (const auto& r : KindTable()) {
             if (r.type == type && (site.who == Loader::viewer || r.inPlace)) {

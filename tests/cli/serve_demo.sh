@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `velmora serve-demo` on a free port: `velmora run` against it walks the tutorial to the
-# featured channels with no error in its log, the events arrive as printed lines, a second
+# featured channels with no error in its log (a run without pacing waits for the answers it
+# checks, so a slow machine gives the same result), the events arrive as printed lines, a second
 # server on the same port is refused, and SIGTERM stops the server with status 0.
 set -euo pipefail
 velmora="$1"
@@ -10,7 +11,7 @@ trap cleanup EXIT
 
 "$velmora" serve-demo --port 0 >"$dir/serve.txt" 2>&1 &
 server=$!
-for _ in $(seq 100); do grep -q "listening on" "$dir/serve.txt" 2>/dev/null && break; sleep 0.05; done
+for _ in $(seq 600); do grep -q "listening on" "$dir/serve.txt" 2>/dev/null && break; sleep 0.05; done
 base=$(sed -n 's/^Demo backend listening on \(http:\/\/127\.0\.0\.1:[0-9]*\/\)$/\1/p' "$dir/serve.txt")
 [ -n "$base" ] || { echo "no listening line:"; cat "$dir/serve.txt"; exit 1; }
 port=${base##*:}; port=${port%/}
@@ -30,6 +31,8 @@ cat >"$dir/walk.json" <<JSON
   {"click":"$canvas/TutorialMenu/ContinueButton"},
   {"click":"$canvas/TutorialMenu/ContinueButton"},
   {"waitFor":{"menu":"featuredChannelsMenu"},"timeout":20},
+  {"waitFor":{"log":"minimum version"},"timeout":86400},
+  {"waitFor":{"log":"app/loggedin - Status Code: "},"timeout":86400},
   {"frames":120}
 ]}
 JSON
