@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "content/MenuCanvas.h"
-#include "core/ExperienceViewer.h"
 #include "core/DeepLinkHandler.h"
+#include "core/ExperienceViewer.h"
 #include "core/Staging.h"
 #include "core/Velm.h"
 #include "engine/core/Engine.h"
