@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <cassert>
-
 #include "backend/ArcClient.h"
 #include "core/Velm.h"
 #include "engine/core/Log.h"
@@ -35,67 +33,71 @@ void SetActive(const engine::Ref<engine::GameObject>& g, bool active) {
 
 // ---- names
 
-std::vector<std::pair<const char*, Menu*>> MenuDirector::MenuFields() const {
-    return {{"viewMenu", viewMenu.get()},
-            {"watermarkMenu", watermarkMenu.get()},
-            {"loadingMenu", loadingMenu.get()},
-            {"errorMenu", errorMenu.get()},
-            {"loginMenu", loginMenu.get()},
-            {"featuredChannelsMenu", featuredChannelsMenu.get()},
-            {"codeMenu", codeMenu.get()},
-            {"channelPageMenu", channelPageMenu.get()},
-            {"tutorialMenu", tutorialMenu.get()},
-            {"scanMenu", scanMenu.get()},
-            {"scanErrorMenu", scanErrorMenu.get()},
-            {"updateAppMenu", updateAppMenu.get()},
-            {"settingsMenu", settingsMenu.get()},
-            {"developerMenu", developerMenu.get()},
-            {"homeMenu", homeMenu.get()},
-            {"myChannelsMenu", myChannelsMenu.get()},
-            {"favoritesMenu", favoritesMenu.get()},
-            {"aboutMenu", aboutMenu.get()},
-            {"velmora360Menu", velmora360Menu.get()},
-            {"contactMenu", contactMenu.get()},
-            {"helpMenu", helpMenu.get()},
-            {"searchMenu", searchMenu.get()},
-            {"homeWhiteLabel", homeWhiteLabel.get()},
-            {"channelPageWhiteLabel", channelPageWhiteLabel.get()},
-            {"activityMenu", activityMenu.get()},
-            {"accountMenu", accountMenu.get()},
-            {"helpWhiteLabel", helpWhiteLabel.get()}};
+MenuDirector::MenuFieldList MenuDirector::MenuFields() const {
+    return {{{"viewMenu", viewMenu.get()},
+             {"watermarkMenu", watermarkMenu.get()},
+             {"loadingMenu", loadingMenu.get()},
+             {"errorMenu", errorMenu.get()},
+             {"loginMenu", loginMenu.get()},
+             {"featuredChannelsMenu", featuredChannelsMenu.get()},
+             {"codeMenu", codeMenu.get()},
+             {"channelPageMenu", channelPageMenu.get()},
+             {"tutorialMenu", tutorialMenu.get()},
+             {"scanMenu", scanMenu.get()},
+             {"scanErrorMenu", scanErrorMenu.get()},
+             {"updateAppMenu", updateAppMenu.get()},
+             {"settingsMenu", settingsMenu.get()},
+             {"developerMenu", developerMenu.get()},
+             {"homeMenu", homeMenu.get()},
+             {"myChannelsMenu", myChannelsMenu.get()},
+             {"favoritesMenu", favoritesMenu.get()},
+             {"aboutMenu", aboutMenu.get()},
+             {"velmora360Menu", velmora360Menu.get()},
+             {"contactMenu", contactMenu.get()},
+             {"helpMenu", helpMenu.get()},
+             {"searchMenu", searchMenu.get()},
+             {"homeWhiteLabel", homeWhiteLabel.get()},
+             {"channelPageWhiteLabel", channelPageWhiteLabel.get()},
+             {"activityMenu", activityMenu.get()},
+             {"accountMenu", accountMenu.get()},
+             {"helpWhiteLabel", helpWhiteLabel.get()}}};
 }
 
 std::vector<std::pair<const char*, Menu*>> MenuDirector::MenuOrder() const {
+    // The menu scene's menus first, then those both scenes have.
+    static constexpr MenuId kMenuScene[] = {MenuId::featuredChannelsMenu,
+                                            MenuId::codeMenu,
+                                            MenuId::channelPageMenu,
+                                            MenuId::tutorialMenu,
+                                            MenuId::scanMenu,
+                                            MenuId::scanErrorMenu,
+                                            MenuId::updateAppMenu,
+                                            MenuId::settingsMenu,
+                                            MenuId::developerMenu,
+                                            MenuId::loginMenu,
+                                            MenuId::homeMenu,
+                                            MenuId::myChannelsMenu,
+                                            MenuId::favoritesMenu,
+                                            MenuId::aboutMenu,
+                                            MenuId::velmora360Menu,
+                                            MenuId::contactMenu,
+                                            MenuId::helpMenu,
+                                            MenuId::searchMenu,
+                                            MenuId::homeWhiteLabel,
+                                            MenuId::channelPageWhiteLabel,
+                                            MenuId::activityMenu,
+                                            MenuId::accountMenu,
+                                            MenuId::helpWhiteLabel};
+    static constexpr MenuId kBothScenes[] = {MenuId::viewMenu, MenuId::loadingMenu,
+                                             MenuId::errorMenu, MenuId::watermarkMenu};
+    const auto fields = MenuFields();
     std::vector<std::pair<const char*, Menu*>> order;
     if (!isViewScene) {
-        order = {{"featuredChannelsMenu", featuredChannelsMenu.get()},
-                 {"codeMenu", codeMenu.get()},
-                 {"channelPageMenu", channelPageMenu.get()},
-                 {"tutorialMenu", tutorialMenu.get()},
-                 {"scanMenu", scanMenu.get()},
-                 {"scanErrorMenu", scanErrorMenu.get()},
-                 {"updateAppMenu", updateAppMenu.get()},
-                 {"settingsMenu", settingsMenu.get()},
-                 {"developerMenu", developerMenu.get()},
-                 {"loginMenu", loginMenu.get()},
-                 {"homeMenu", homeMenu.get()},
-                 {"myChannelsMenu", myChannelsMenu.get()},
-                 {"favoritesMenu", favoritesMenu.get()},
-                 {"aboutMenu", aboutMenu.get()},
-                 {"velmora360Menu", velmora360Menu.get()},
-                 {"contactMenu", contactMenu.get()},
-                 {"helpMenu", helpMenu.get()},
-                 {"searchMenu", searchMenu.get()},
-                 {"homeWhiteLabel", homeWhiteLabel.get()},
-                 {"channelPageWhiteLabel", channelPageWhiteLabel.get()},
-                 {"activityMenu", activityMenu.get()},
-                 {"accountMenu", accountMenu.get()},
-                 {"helpWhiteLabel", helpWhiteLabel.get()}};
+        for (MenuId id : kMenuScene)
+            order.push_back(fields[static_cast<size_t>(id)]);
     }
-    order.insert(order.end(), {{"viewMenu", viewMenu.get()},
-                               {"loadingMenu", loadingMenu.get()},
-                               {"errorMenu", errorMenu.get()},
-                               {"watermarkMenu", watermarkMenu.get()}});
+    for (MenuId id : kBothScenes)
+        order.push_back(fields[static_cast<size_t>(id)]);
     return order;
 }
 
@@ -269,9 +271,7 @@ void MenuDirector::Update() {
 // ---- menus
 
 void MenuDirector::ShowMenu(MenuId menu, bool instant) {
-    auto fields = MenuFields();
-    assert(fields.size() == kMenuIdCount && "MenuId and MenuFields list the same fields");
-    ChangeMenu(fields[static_cast<size_t>(menu)].second, instant);
+    ChangeMenu(MenuFields()[static_cast<size_t>(menu)].second, instant);
 }
 
 void MenuDirector::ChangeMenu(Menu* menuToShow, bool instant) {

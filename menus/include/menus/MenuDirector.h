@@ -123,7 +123,8 @@ class MenuDirector : public MenuPresenter {
     // The field name under which `menu` is referenced ("featuredChannelsMenu"), or empty.
     [[nodiscard]] std::string FieldNameOf(const Menu* menu) const;
     // Every menu field with its name, in declaration order (the order of MenuId).
-    [[nodiscard]] std::vector<std::pair<const char*, Menu*>> MenuFields() const;
+    using MenuFieldList = std::array<std::pair<const char*, Menu*>, kMenuIdCount>;
+    [[nodiscard]] MenuFieldList MenuFields() const;
     // The handlers a button or a scenario may call by name, in declaration order.
     using Handler = void (MenuDirector::*)();
     [[nodiscard]] static const std::vector<std::pair<std::string_view, Handler>>& Handlers();
