@@ -283,15 +283,23 @@ void MenuDirector::ChangeMenu(Menu* menuToShow, bool instant) {
     StartRoutine(ChangeMenuRoutine(menuToShow, instant));
 }
 
+bool MenuDirector::Shows(const Menu* menu, const MenuComponent* c) const {
+    // A menu lists the public footer; the footer of the current mode stands in for it.
+    if (c == publicFooter.get() || c == whiteLabelFooter.get()) {
+        const MenuComponent* modeFooter =
+            whiteLabelMode ? whiteLabelFooter.get() : publicFooter.get();
+        return publicFooter && menu->Lists(publicFooter.get()) && c == modeFooter;
+    }
+    return menu->Lists(c);
+}
+
 void MenuDirector::PlaceComponents(Menu* menuToShow) {
-    const bool listsFooter = publicFooter && menuToShow->Lists(publicFooter.get());
-    if (listsFooter) engine::Log::Info(whiteLabelMode ? "white label ver" : "public ver");
-    MenuComponent* modeFooter = whiteLabelMode ? whiteLabelFooter.get() : publicFooter.get();
+    if (publicFooter && menuToShow->Lists(publicFooter.get()))
+        engine::Log::Info(whiteLabelMode ? "white label ver" : "public ver");
     for (auto& ref : menuComponents) {
         MenuComponent* c = ref.get();
         if (!c) continue;
-        const bool isFooter = c == publicFooter.get() || c == whiteLabelFooter.get();
-        const bool shown = isFooter ? listsFooter && c == modeFooter : menuToShow->Lists(c);
+        const bool shown = Shows(menuToShow, c);
         auto* parent =
             shown ? activeMenuComponentsParent.get() : inactiveMenuComponentsParent.get();
         if (parent) c->transform()->SetParent(parent, false);
@@ -306,12 +314,7 @@ engine::Routine MenuDirector::ChangeMenuRoutine(engine::Ref<Menu> menuToShow, bo
         ~Count() { --n; }
     } count{runningChanges_};
 
-    if (!isViewScene) {
-        engine::Screen::autorotateToPortrait = true;
-        engine::Screen::autorotateToPortraitUpsideDown = false;
-        engine::Screen::autorotateToLandscapeLeft = false;
-        engine::Screen::autorotateToLandscapeRight = false;
-    }
+    if (!isViewScene) AllowPortraitOnly();
     std::shared_ptr<MenuTransition> next = menuToShow->transition;
     if (next) {
         next->Prepare();
@@ -355,14 +358,9 @@ engine::Routine MenuDirector::ChangeMenuRoutine(engine::Ref<Menu> menuToShow, bo
             old->gameObject()->SetActive(false);
         }
     }
-    MenuComponent* modeFooter = whiteLabelMode ? whiteLabelFooter.get() : publicFooter.get();
-    const bool listsFooter = publicFooter && menuToShow->Lists(publicFooter.get());
     for (auto& ref : menuComponents) {
         MenuComponent* c = ref.get();
-        if (!c) continue;
-        const bool isFooter = c == publicFooter.get() || c == whiteLabelFooter.get();
-        const bool shown = isFooter ? listsFooter && c == modeFooter : menuToShow->Lists(c);
-        if (!shown) c->gameObject()->SetActive(false);
+        if (c && !Shows(menuToShow.get(), c)) c->gameObject()->SetActive(false);
     }
 
     previousMenu = old;
@@ -444,11 +442,15 @@ void MenuDirector::ApplySafeArea() {
     if (auto* s = safeAreaPaddingScaler.get()) s->SetPadding(safe);
 }
 
-void MenuDirector::ForcePortrait() {
+void MenuDirector::AllowPortraitOnly() {
     engine::Screen::autorotateToPortrait = true;
     engine::Screen::autorotateToPortraitUpsideDown = false;
     engine::Screen::autorotateToLandscapeLeft = false;
     engine::Screen::autorotateToLandscapeRight = false;
+}
+
+void MenuDirector::ForcePortrait() {
+    AllowPortraitOnly();
     engine::Screen::SetOrientation(engine::ScreenOrientation::Portrait);
 }
 

@@ -136,6 +136,9 @@ class MenuDirector : public MenuPresenter {
     engine::Routine ChangeMenuRoutine(engine::Ref<Menu> menuToShow, bool instant);
     void ShowFirstMenu();
     void PlaceComponents(Menu* menuToShow);
+    // Whether `c` is shown with `menu` (the footer of the mode for the public footer).
+    [[nodiscard]] bool Shows(const Menu* menu, const MenuComponent* c) const;
+    void AllowPortraitOnly();
     int runningChanges_ = 0;
     // Side by side, each change hides only the menu current when it began, so a menu shown by
     // a change that another one overtook would stay active under the winner. A change that
