@@ -72,7 +72,7 @@ struct Lister {
         const RectTransform* rt = RectOf(g);
         if (!rt) return nullptr;
         if (const Text* t = EnabledOn<Text>(g); t && Shows(t)) {
-            const Rect r = OnScreen(rt->canvasRect(), clip, clipped);
+            const Rect r = OnScreen(UILayout::LastCanvasRect(rt), clip, clipped);
             if (r.width > 0 && r.height > 0) return t;
         }
         for (auto& k : g->children()) {
@@ -90,7 +90,7 @@ struct Lister {
         }
         const RectTransform* rt = RectOf(g);
         if (!rt) return;
-        const Rect r = rt->canvasRect();
+        const Rect r = UILayout::LastCanvasRect(rt);
         const Rect shown = OnScreen(r, clip, clipped);
         const bool onScreen = shown.width > 0 && shown.height > 0;
 
@@ -151,6 +151,7 @@ struct Lister {
 
 }  // namespace
 
+// The layout is brought up to date once; every rectangle after it is read as laid out.
 std::vector<VisibleElement> ListVisibleElements() {
     std::vector<VisibleElement> out;
     detail::UISystem* ui = detail::UISystem::Find();
@@ -169,7 +170,8 @@ std::vector<VisibleElement> ListVisibleElements() {
             if (!EnabledOn<RectMask2D>(p)) continue;
             const RectTransform* rt = RectOf(p);
             if (!rt) continue;
-            clip = clipped ? Intersect(clip, rt->canvasRect()) : rt->canvasRect();
+            clip = clipped ? Intersect(clip, UILayout::LastCanvasRect(rt))
+                           : UILayout::LastCanvasRect(rt);
             clipped = true;
         }
         l.Visit(c->gameObject(), clip, clipped, true, false);
