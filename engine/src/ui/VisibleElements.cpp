@@ -1,6 +1,7 @@
 #include "engine/ui/VisibleElements.h"
 
 #include "UILayout.h"
+#include "UIRoles.h"
 #include "UISystem.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/Button.h"
@@ -45,10 +46,8 @@ namespace {
 
 template <class T>
 T* EnabledOn(const GameObject* g) {
-    for (auto& c : g->components()) {
-        if (auto* t = dynamic_cast<T*>(c.get()); t && t->isActiveAndEnabled()) return t;
-    }
-    return nullptr;
+    // Only asked of objects active in the hierarchy, so an enabled component is active too.
+    return detail::UIComponentOn<T>(g, true);
 }
 
 struct Lister {
@@ -165,15 +164,7 @@ std::vector<VisibleElement> ListVisibleElements() {
     for (const Canvas* c : canvases) {
         l.root = c->rootCanvas();
         Rect clip;
-        bool clipped = false;
-        for (const GameObject* p = c->gameObject()->parentObject(); p; p = p->parentObject()) {
-            if (!EnabledOn<RectMask2D>(p)) continue;
-            const RectTransform* rt = RectOf(p);
-            if (!rt) continue;
-            clip = clipped ? Intersect(clip, UILayout::LastCanvasRect(rt))
-                           : UILayout::LastCanvasRect(rt);
-            clipped = true;
-        }
+        const bool clipped = detail::MasksAbove(c->gameObject(), clip);
         l.Visit(c->gameObject(), clip, clipped, true, false);
     }
     return out;
