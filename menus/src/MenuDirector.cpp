@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include <cassert>
-
 #include "backend/ArcClient.h"
 #include "core/Velm.h"
 #include "engine/core/Log.h"
@@ -37,67 +35,71 @@ void SetActive(const engine::Ref<engine::GameObject>& g, bool active) {
 
 // ---- names
 
-std::vector<std::pair<const char*, Menu*>> MenuDirector::MenuFields() const {
-    return {{"viewMenu", viewMenu.get()},
-            {"watermarkMenu", watermarkMenu.get()},
-            {"loadingMenu", loadingMenu.get()},
-            {"errorMenu", errorMenu.get()},
-            {"loginMenu", loginMenu.get()},
-            {"featuredChannelsMenu", featuredChannelsMenu.get()},
-            {"codeMenu", codeMenu.get()},
-            {"channelPageMenu", channelPageMenu.get()},
-            {"tutorialMenu", tutorialMenu.get()},
-            {"scanMenu", scanMenu.get()},
-            {"scanErrorMenu", scanErrorMenu.get()},
-            {"updateAppMenu", updateAppMenu.get()},
-            {"settingsMenu", settingsMenu.get()},
-            {"developerMenu", developerMenu.get()},
-            {"homeMenu", homeMenu.get()},
-            {"myChannelsMenu", myChannelsMenu.get()},
-            {"favoritesMenu", favoritesMenu.get()},
-            {"aboutMenu", aboutMenu.get()},
-            {"velmora360Menu", velmora360Menu.get()},
-            {"contactMenu", contactMenu.get()},
-            {"helpMenu", helpMenu.get()},
-            {"searchMenu", searchMenu.get()},
-            {"homeWhiteLabel", homeWhiteLabel.get()},
-            {"channelPageWhiteLabel", channelPageWhiteLabel.get()},
-            {"activityMenu", activityMenu.get()},
-            {"accountMenu", accountMenu.get()},
-            {"helpWhiteLabel", helpWhiteLabel.get()}};
+MenuDirector::MenuFieldList MenuDirector::MenuFields() const {
+    return {{{"viewMenu", viewMenu.get()},
+             {"watermarkMenu", watermarkMenu.get()},
+             {"loadingMenu", loadingMenu.get()},
+             {"errorMenu", errorMenu.get()},
+             {"loginMenu", loginMenu.get()},
+             {"featuredChannelsMenu", featuredChannelsMenu.get()},
+             {"codeMenu", codeMenu.get()},
+             {"channelPageMenu", channelPageMenu.get()},
+             {"tutorialMenu", tutorialMenu.get()},
+             {"scanMenu", scanMenu.get()},
+             {"scanErrorMenu", scanErrorMenu.get()},
+             {"updateAppMenu", updateAppMenu.get()},
+             {"settingsMenu", settingsMenu.get()},
+             {"developerMenu", developerMenu.get()},
+             {"homeMenu", homeMenu.get()},
+             {"myChannelsMenu", myChannelsMenu.get()},
+             {"favoritesMenu", favoritesMenu.get()},
+             {"aboutMenu", aboutMenu.get()},
+             {"velmora360Menu", velmora360Menu.get()},
+             {"contactMenu", contactMenu.get()},
+             {"helpMenu", helpMenu.get()},
+             {"searchMenu", searchMenu.get()},
+             {"homeWhiteLabel", homeWhiteLabel.get()},
+             {"channelPageWhiteLabel", channelPageWhiteLabel.get()},
+             {"activityMenu", activityMenu.get()},
+             {"accountMenu", accountMenu.get()},
+             {"helpWhiteLabel", helpWhiteLabel.get()}}};
 }
 
 std::vector<std::pair<const char*, Menu*>> MenuDirector::MenuOrder() const {
+    // The menu scene's menus first, then those both scenes have.
+    static constexpr MenuId kMenuScene[] = {MenuId::featuredChannelsMenu,
+                                            MenuId::codeMenu,
+                                            MenuId::channelPageMenu,
+                                            MenuId::tutorialMenu,
+                                            MenuId::scanMenu,
+                                            MenuId::scanErrorMenu,
+                                            MenuId::updateAppMenu,
+                                            MenuId::settingsMenu,
+                                            MenuId::developerMenu,
+                                            MenuId::loginMenu,
+                                            MenuId::homeMenu,
+                                            MenuId::myChannelsMenu,
+                                            MenuId::favoritesMenu,
+                                            MenuId::aboutMenu,
+                                            MenuId::velmora360Menu,
+                                            MenuId::contactMenu,
+                                            MenuId::helpMenu,
+                                            MenuId::searchMenu,
+                                            MenuId::homeWhiteLabel,
+                                            MenuId::channelPageWhiteLabel,
+                                            MenuId::activityMenu,
+                                            MenuId::accountMenu,
+                                            MenuId::helpWhiteLabel};
+    static constexpr MenuId kBothScenes[] = {MenuId::viewMenu, MenuId::loadingMenu,
+                                             MenuId::errorMenu, MenuId::watermarkMenu};
+    const auto fields = MenuFields();
     std::vector<std::pair<const char*, Menu*>> order;
     if (!isViewScene) {
-        order = {{"featuredChannelsMenu", featuredChannelsMenu.get()},
-                 {"codeMenu", codeMenu.get()},
-                 {"channelPageMenu", channelPageMenu.get()},
-                 {"tutorialMenu", tutorialMenu.get()},
-                 {"scanMenu", scanMenu.get()},
-                 {"scanErrorMenu", scanErrorMenu.get()},
-                 {"updateAppMenu", updateAppMenu.get()},
-                 {"settingsMenu", settingsMenu.get()},
-                 {"developerMenu", developerMenu.get()},
-                 {"loginMenu", loginMenu.get()},
-                 {"homeMenu", homeMenu.get()},
-                 {"myChannelsMenu", myChannelsMenu.get()},
-                 {"favoritesMenu", favoritesMenu.get()},
-                 {"aboutMenu", aboutMenu.get()},
-                 {"velmora360Menu", velmora360Menu.get()},
-                 {"contactMenu", contactMenu.get()},
-                 {"helpMenu", helpMenu.get()},
-                 {"searchMenu", searchMenu.get()},
-                 {"homeWhiteLabel", homeWhiteLabel.get()},
-                 {"channelPageWhiteLabel", channelPageWhiteLabel.get()},
-                 {"activityMenu", activityMenu.get()},
-                 {"accountMenu", accountMenu.get()},
-                 {"helpWhiteLabel", helpWhiteLabel.get()}};
+        for (MenuId id : kMenuScene)
+            order.push_back(fields[static_cast<size_t>(id)]);
     }
-    order.insert(order.end(), {{"viewMenu", viewMenu.get()},
-                               {"loadingMenu", loadingMenu.get()},
-                               {"errorMenu", errorMenu.get()},
-                               {"watermarkMenu", watermarkMenu.get()}});
+    for (MenuId id : kBothScenes)
+        order.push_back(fields[static_cast<size_t>(id)]);
     return order;
 }
 
@@ -271,9 +273,7 @@ void MenuDirector::Update() {
 // ---- menus
 
 void MenuDirector::ShowMenu(MenuId menu, bool instant) {
-    auto fields = MenuFields();
-    assert(fields.size() == kMenuIdCount && "MenuId and MenuFields list the same fields");
-    ChangeMenu(fields[static_cast<size_t>(menu)].second, instant);
+    ChangeMenu(MenuFields()[static_cast<size_t>(menu)].second, instant);
 }
 
 void MenuDirector::SetLoadingProgress(bool downloading, float progress) {
@@ -290,15 +290,23 @@ void MenuDirector::ChangeMenu(Menu* menuToShow, bool instant) {
     StartRoutine(ChangeMenuRoutine(menuToShow, instant));
 }
 
+bool MenuDirector::Shows(const Menu* menu, const MenuComponent* c) const {
+    // A menu lists the public footer; the footer of the current mode stands in for it.
+    if (c == publicFooter.get() || c == whiteLabelFooter.get()) {
+        const MenuComponent* modeFooter =
+            whiteLabelMode ? whiteLabelFooter.get() : publicFooter.get();
+        return publicFooter && menu->Lists(publicFooter.get()) && c == modeFooter;
+    }
+    return menu->Lists(c);
+}
+
 void MenuDirector::PlaceComponents(Menu* menuToShow) {
-    const bool listsFooter = publicFooter && menuToShow->Lists(publicFooter.get());
-    if (listsFooter) engine::Log::Info(whiteLabelMode ? "white label ver" : "public ver");
-    MenuComponent* modeFooter = whiteLabelMode ? whiteLabelFooter.get() : publicFooter.get();
+    if (publicFooter && menuToShow->Lists(publicFooter.get()))
+        engine::Log::Info(whiteLabelMode ? "white label ver" : "public ver");
     for (auto& ref : menuComponents) {
         MenuComponent* c = ref.get();
         if (!c) continue;
-        const bool isFooter = c == publicFooter.get() || c == whiteLabelFooter.get();
-        const bool shown = isFooter ? listsFooter && c == modeFooter : menuToShow->Lists(c);
+        const bool shown = Shows(menuToShow, c);
         auto* parent =
             shown ? activeMenuComponentsParent.get() : inactiveMenuComponentsParent.get();
         if (parent) c->transform()->SetParent(parent, false);
@@ -313,12 +321,7 @@ engine::Routine MenuDirector::ChangeMenuRoutine(engine::Ref<Menu> menuToShow, bo
         ~Count() { --n; }
     } count{runningChanges_};
 
-    if (!isViewScene) {
-        engine::Screen::autorotateToPortrait = true;
-        engine::Screen::autorotateToPortraitUpsideDown = false;
-        engine::Screen::autorotateToLandscapeLeft = false;
-        engine::Screen::autorotateToLandscapeRight = false;
-    }
+    if (!isViewScene) AllowPortraitOnly();
     std::shared_ptr<MenuTransition> next = menuToShow->transition;
     if (next) {
         next->Prepare();
@@ -362,14 +365,9 @@ engine::Routine MenuDirector::ChangeMenuRoutine(engine::Ref<Menu> menuToShow, bo
             old->gameObject()->SetActive(false);
         }
     }
-    MenuComponent* modeFooter = whiteLabelMode ? whiteLabelFooter.get() : publicFooter.get();
-    const bool listsFooter = publicFooter && menuToShow->Lists(publicFooter.get());
     for (auto& ref : menuComponents) {
         MenuComponent* c = ref.get();
-        if (!c) continue;
-        const bool isFooter = c == publicFooter.get() || c == whiteLabelFooter.get();
-        const bool shown = isFooter ? listsFooter && c == modeFooter : menuToShow->Lists(c);
-        if (!shown) c->gameObject()->SetActive(false);
+        if (c && !Shows(menuToShow.get(), c)) c->gameObject()->SetActive(false);
     }
 
     previousMenu = old;
@@ -460,11 +458,15 @@ void MenuDirector::ApplySafeArea() {
     if (auto* s = safeAreaPaddingScaler.get()) s->SetPadding(safe);
 }
 
-void MenuDirector::ForcePortrait() {
+void MenuDirector::AllowPortraitOnly() {
     engine::Screen::autorotateToPortrait = true;
     engine::Screen::autorotateToPortraitUpsideDown = false;
     engine::Screen::autorotateToLandscapeLeft = false;
     engine::Screen::autorotateToLandscapeRight = false;
+}
+
+void MenuDirector::ForcePortrait() {
+    AllowPortraitOnly();
     engine::Screen::SetOrientation(engine::ScreenOrientation::Portrait);
 }
 

@@ -80,16 +80,6 @@ engine::Text* Label(const std::string& name, GameObject* parent, std::string tex
     return t;
 }
 
-void SetLabel(GameObject* object, std::string text) {
-    if (!object) return;
-    engine::Text* t = object->GetComponent<engine::Text>();
-    if (!t) {
-        if (engine::Transform* child = object->transform()->Find("Label"))
-            t = child->gameObject()->GetComponent<engine::Text>();
-    }
-    if (t) t->SetText(std::move(text));
-}
-
 engine::Button* ButtonOn(GameObject* g, std::string text, std::function<void()> onClick,
                          engine::Color color, engine::Color textColor) {
     auto* image = g->AddComponent<engine::Image>();

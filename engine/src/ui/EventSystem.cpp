@@ -101,20 +101,6 @@ struct HitWalk {
     }
 };
 
-// Masks above a canvas that is hit on its own (an overriding nested one).
-bool MasksAbove(const GameObject* g, Rect& clip) {
-    bool clipped = false;
-    for (const GameObject* p = g->parentObject(); p; p = p->parentObject()) {
-        if (!EnabledOn<RectMask2D>(p)) continue;
-        const RectTransform* rt = RectOf(p);
-        if (!rt) continue;
-        const Rect r = UILayout::LastCanvasRect(rt);
-        clip = clipped ? Intersect(clip, r) : r;
-        clipped = true;
-    }
-    return clipped;
-}
-
 Selectable* ControlOf(const Graphic* g) {
     for (const GameObject* o = g->gameObject(); o; o = o->parentObject()) {
         if (auto* s = UIComponentOn<Selectable>(o)) return s;
@@ -172,21 +158,26 @@ void SnapshotController(const Component* c, std::array<float, 24>& out) {
     auto put = [&](float v) {
         if (i < out.size()) out[i++] = v;
     };
-    if (const auto* g = dynamic_cast<const LayoutGroup*>(c)) {
+    // By role, not dynamic_cast: this runs for every layout controller each frame.
+    const std::uint32_t roles = RolesOf(c);
+    if (roles & kRoleLayoutGroup) {
+        const auto* g = static_cast<const LayoutGroup*>(c);
         put(static_cast<float>(g->padding.left));
         put(static_cast<float>(g->padding.right));
         put(static_cast<float>(g->padding.top));
         put(static_cast<float>(g->padding.bottom));
         put(static_cast<float>(g->childAlignment));
     }
-    if (const auto* hv = dynamic_cast<const HorizontalOrVerticalLayoutGroup*>(c)) {
+    if (roles & kRoleHVGroup) {
+        const auto* hv = static_cast<const HorizontalOrVerticalLayoutGroup*>(c);
         put(hv->spacing);
         put(hv->childControlWidth);
         put(hv->childControlHeight);
         put(hv->childForceExpandWidth);
         put(hv->childForceExpandHeight);
         put(hv->reverseArrangement);
-    } else if (const auto* gr = dynamic_cast<const GridLayoutGroup*>(c)) {
+    } else if (roles & kRoleGridGroup) {
+        const auto* gr = static_cast<const GridLayoutGroup*>(c);
         put(gr->cellSize.x);
         put(gr->cellSize.y);
         put(gr->spacing.x);
@@ -195,7 +186,8 @@ void SnapshotController(const Component* c, std::array<float, 24>& out) {
         put(static_cast<float>(gr->startAxis));
         put(static_cast<float>(gr->constraint));
         put(static_cast<float>(gr->constraintCount));
-    } else if (const auto* e = dynamic_cast<const LayoutElement*>(c)) {
+    } else if (roles & kRoleLayoutElement) {
+        const auto* e = static_cast<const LayoutElement*>(c);
         put(e->ignoreLayout);
         put(e->minWidth);
         put(e->minHeight);
@@ -203,10 +195,12 @@ void SnapshotController(const Component* c, std::array<float, 24>& out) {
         put(e->preferredHeight);
         put(e->flexibleWidth);
         put(e->flexibleHeight);
-    } else if (const auto* f = dynamic_cast<const ContentSizeFitter*>(c)) {
+    } else if (roles & kRoleSizeFitter) {
+        const auto* f = static_cast<const ContentSizeFitter*>(c);
         put(static_cast<float>(f->horizontalFit));
         put(static_cast<float>(f->verticalFit));
-    } else if (const auto* a = dynamic_cast<const AspectRatioFitter*>(c)) {
+    } else if (roles & kRoleAspectFitter) {
+        const auto* a = static_cast<const AspectRatioFitter*>(c);
         put(static_cast<float>(a->aspectMode));
         put(a->aspectRatio);
     }

@@ -170,6 +170,19 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+bool MasksAbove(const GameObject* g, Rect& clip) {
+    bool clipped = false;
+    for (const GameObject* p = g->parentObject(); p; p = p->parentObject()) {
+        if (!UIComponentOn<RectMask2D>(p, true)) continue;
+        const RectTransform* rt = RectOf(p);
+        if (!rt) continue;
+        const Rect r = UILayout::LastCanvasRect(rt);
+        clip = clipped ? Intersect(clip, r) : r;
+        clipped = true;
+    }
+    return clipped;
+}
+
 RectTransform* UILayout::ParentRect(const RectTransform* rt) {
     const GameObject* g = rt->gameObject();
     const GameObject* p = g ? g->parentObject() : nullptr;

@@ -67,5 +67,8 @@ class UILayout {
            p.y <= r.yMax();
 }
 [[nodiscard]] Rect Intersect(const Rect& a, const Rect& b);
+// The intersection of the enabled masks above `g` as last laid out, in `clip`; false when no
+// mask is above it (an overriding nested canvas is clipped by these and not by its parent's).
+bool MasksAbove(const GameObject* g, Rect& clip);
 
 }  // namespace engine::detail

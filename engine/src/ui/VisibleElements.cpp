@@ -1,6 +1,7 @@
 #include "engine/ui/VisibleElements.h"
 
 #include "UILayout.h"
+#include "UIRoles.h"
 #include "UISystem.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/Button.h"
@@ -45,10 +46,8 @@ namespace {
 
 template <class T>
 T* EnabledOn(const GameObject* g) {
-    for (auto& c : g->components()) {
-        if (auto* t = dynamic_cast<T*>(c.get()); t && t->isActiveAndEnabled()) return t;
-    }
-    return nullptr;
+    // Only asked of objects active in the hierarchy, so an enabled component is active too.
+    return detail::UIComponentOn<T>(g, true);
 }
 
 struct Lister {
@@ -72,7 +71,7 @@ struct Lister {
         const RectTransform* rt = RectOf(g);
         if (!rt) return nullptr;
         if (const Text* t = EnabledOn<Text>(g); t && Shows(t)) {
-            const Rect r = OnScreen(rt->canvasRect(), clip, clipped);
+            const Rect r = OnScreen(UILayout::LastCanvasRect(rt), clip, clipped);
             if (r.width > 0 && r.height > 0) return t;
         }
         for (auto& k : g->children()) {
@@ -90,7 +89,7 @@ struct Lister {
         }
         const RectTransform* rt = RectOf(g);
         if (!rt) return;
-        const Rect r = rt->canvasRect();
+        const Rect r = UILayout::LastCanvasRect(rt);
         const Rect shown = OnScreen(r, clip, clipped);
         const bool onScreen = shown.width > 0 && shown.height > 0;
 
@@ -151,6 +150,7 @@ struct Lister {
 
 }  // namespace
 
+// The layout is brought up to date once; every rectangle after it is read as laid out.
 std::vector<VisibleElement> ListVisibleElements() {
     std::vector<VisibleElement> out;
     detail::UISystem* ui = detail::UISystem::Find();
@@ -164,14 +164,7 @@ std::vector<VisibleElement> ListVisibleElements() {
     for (const Canvas* c : canvases) {
         l.root = c->rootCanvas();
         Rect clip;
-        bool clipped = false;
-        for (const GameObject* p = c->gameObject()->parentObject(); p; p = p->parentObject()) {
-            if (!EnabledOn<RectMask2D>(p)) continue;
-            const RectTransform* rt = RectOf(p);
-            if (!rt) continue;
-            clip = clipped ? Intersect(clip, rt->canvasRect()) : rt->canvasRect();
-            clipped = true;
-        }
+        const bool clipped = detail::MasksAbove(c->gameObject(), clip);
         l.Visit(c->gameObject(), clip, clipped, true, false);
     }
     return out;

@@ -125,7 +125,8 @@ class MenuDirector : public MenuPresenter {
     // The field name under which `menu` is referenced ("featuredChannelsMenu"), or empty.
     [[nodiscard]] std::string FieldNameOf(const Menu* menu) const;
     // Every menu field with its name, in declaration order (the order of MenuId).
-    [[nodiscard]] std::vector<std::pair<const char*, Menu*>> MenuFields() const;
+    using MenuFieldList = std::array<std::pair<const char*, Menu*>, kMenuIdCount>;
+    [[nodiscard]] MenuFieldList MenuFields() const;
     // The handlers a button or a scenario may call by name, in declaration order.
     using Handler = void (MenuDirector::*)();
     [[nodiscard]] static const std::vector<std::pair<std::string_view, Handler>>& Handlers();
@@ -137,6 +138,9 @@ class MenuDirector : public MenuPresenter {
     engine::Routine ChangeMenuRoutine(engine::Ref<Menu> menuToShow, bool instant);
     void ShowFirstMenu();
     void PlaceComponents(Menu* menuToShow);
+    // Whether `c` is shown with `menu` (the footer of the mode for the public footer).
+    [[nodiscard]] bool Shows(const Menu* menu, const MenuComponent* c) const;
+    void AllowPortraitOnly();
     int runningChanges_ = 0;
     // Side by side, each change hides only the menu current when it began, so a menu shown by
     // a change that another one overtook would stay active under the winner. A change that

@@ -43,8 +43,6 @@ engine::Text* Label(const std::string& name, engine::GameObject* parent, std::st
                     engine::Vector2 fromTop, engine::Vector2 size, int fontSize, bool bold = false,
                     engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter,
                     engine::Color color = kInk);
-// Sets the text of an object made by Label or Button ("Label" child); no-op when absent.
-void SetLabel(engine::GameObject* object, std::string text);
 // A button with a background image and a "Label" text child; `onClick` may be empty.
 engine::Button* Button(const std::string& name, engine::GameObject* parent, std::string text,
                        engine::Vector2 fromTop, engine::Vector2 size, std::function<void()> onClick,
