@@ -1,11 +1,8 @@
 // Module loading in the viewing scene.
 #include "ModuleLoading.h"
-#include "backend/ArcClient.h"
-#include "backend/CatalogueRecords.h"
 #include "core/ExperienceViewer.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "spine/MenuPresenter.h"
 
 namespace velmora {
@@ -59,10 +56,7 @@ void ExperienceViewer::LoadExperienceModulesRoutine(engine::GameObject& experien
 }
 
 void ExperienceViewer::OnExperienceLoaded() {
-    if (auto* d = menuDirector.get()) d->ShowMenu(MenuId::viewMenu);
-    auto record = currentlyLoadedExperienceInfo;
-    if (record && record->id != "preview") ArcClient::SubmitOpenExperienceTrigger(record->id);
-    loadedTime = static_cast<float>(engine::Time::time());
+    loadedTime = moduleloading::Finish(menuDirector.get(), currentlyLoadedExperienceInfo.get());
     onExperienceFinishedLoading.Invoke();
 }
 

@@ -2,7 +2,10 @@
 #include <typeindex>
 
 #include "ModuleLoading.h"
+#include "backend/ArcClient.h"
+#include "backend/CatalogueRecords.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/serialize/ClassInfo.h"
 #include "modules/ModuleActor.h"
 #include "modules/camera_settings/CameraSettingsModule.h"
@@ -23,6 +26,7 @@
 #include "modules/transform_manipulator/TransformManipulatorModule.h"
 #include "modules/ui/UIModule.h"
 #include "modules/video/VideoModule.h"
+#include "spine/MenuPresenter.h"
 
 namespace velmora::moduleloading {
 
@@ -172,6 +176,12 @@ void Load(const Site& site, const ModuleList& modules, engine::GameObject& exper
         }
         if (row->place == Place::Viewer && site.afterUI) site.afterUI();
     }
+}
+
+float Finish(MenuPresenter* menus, const ExperienceMenuObject* record) {
+    if (menus) menus->ShowMenu(MenuId::viewMenu);
+    if (record && record->id != "preview") ArcClient::SubmitOpenExperienceTrigger(record->id);
+    return static_cast<float>(engine::Time::time());
 }
 
 }  // namespace velmora::moduleloading

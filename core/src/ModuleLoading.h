@@ -10,6 +10,11 @@
 #include "engine/core/GameObject.h"
 #include "modules/ExperienceModule.h"
 
+namespace velmora {
+class MenuPresenter;
+struct ExperienceMenuObject;
+}  // namespace velmora
+
 namespace velmora::moduleloading {
 
 using ModuleList = std::vector<std::shared_ptr<ExperienceModule>>;
@@ -33,5 +38,9 @@ struct Site {
 
 // Logs each module's row, places its actor and initialises it; unknown kinds are skipped.
 void Load(const Site& site, const ModuleList& modules, engine::GameObject& experienceAnchor);
+
+// The end of loading both loaders share: the view menu, the open event (a developer preview
+// sends none); returns the engine time loading finished at.
+float Finish(MenuPresenter* menus, const ExperienceMenuObject* record);
 
 }  // namespace velmora::moduleloading

@@ -1,13 +1,10 @@
 // The controller's module loading, for the in-place path of the panel menus: a shorter order
 // list and table, UI actors on the controller's object.
 #include "ModuleLoading.h"
-#include "backend/ArcClient.h"
-#include "backend/CatalogueRecords.h"
 #include "core/ExperienceViewer.h"
 #include "core/Velm.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "modules/ExperienceInfo.h"
 #include "spine/MenuPresenter.h"
 
@@ -60,10 +57,7 @@ void Velm::LoadExperienceModulesRoutine(engine::GameObject& experienceAnchor) {
 }
 
 void Velm::OnExperienceLoaded() {
-    if (auto* d = menuDirector.get()) d->ShowMenu(MenuId::viewMenu);
-    auto record = currentlyLoadedExperienceInfo;
-    if (record && record->id != "preview") ArcClient::SubmitOpenExperienceTrigger(record->id);
-    loadedTime = static_cast<float>(engine::Time::time());
+    loadedTime = moduleloading::Finish(menuDirector.get(), currentlyLoadedExperienceInfo.get());
     onExperienceFinishedLoading.Invoke();
 }
 

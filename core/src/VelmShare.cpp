@@ -1,15 +1,8 @@
 // Screenshot sharing from the menu scene.
-#include <sys/stat.h>
-
-#include <filesystem>
-#include <fstream>
-
+#include "ShareCapture.h"
 #include "core/Velm.h"
-#include "engine/assets/ImageConversion.h"
-#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/ShareSheet.h"
-#include "engine/graphics/Texture2D.h"
 #include "spine/MenuPresenter.h"
 
 namespace velmora {
@@ -23,25 +16,12 @@ engine::Routine Velm::ShareScreenshotRoutine() {
     co_await engine::NextFrame{};
     co_await engine::WaitForEndOfFrame{};
 
-    auto texture = engine::ScreenCapture::CaptureScreenshotAsTexture();
-    const std::vector<uint8_t> png = engine::ImageConversion::EncodeToPNG(*texture);
-    const std::string folder = engine::Application::temporaryCachePath();
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    ::chmod(folder.c_str(), 0700);
-    const std::string path = folder + "/shared img.png";
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(png.data()),
-                  static_cast<std::streamsize>(png.size()));
-        if (!out) engine::Log::Error("Couldn't write file: " + path);
-    }
+    const std::string path = share::WriteScreenshot();
     engine::ShareSheet::Current().Share(
         {path, "Subject goes here", "Hello world!"},
         [this, alive = engine::Ref<Velm>(this)](const engine::ShareResult& r) {
             if (alive) ShareCallback(r.success, r.message);
         });
-    texture.reset();
     if (auto* d = menuDirector.get()) d->ShowMenu(MenuId::viewMenu);
 }
 
@@ -56,11 +36,7 @@ void Velm::ShareCallback(bool completed, const std::string& activityType,
 }
 
 void Velm::ShareCallback(bool success, const std::string& message) {
-    if (success) {
-        engine::Log::Info("Share succeeded: " + message);
-    } else {
-        engine::Log::Error("Share error: " + message);
-    }
+    share::LogResult(success, message);
 }
 
 }  // namespace velmora
