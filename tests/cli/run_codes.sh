@@ -83,8 +83,12 @@ grep -q 'Deep link: http://127.0.0.1:'"$port"'/qr/read/br/it' "$dir/log.txt"
 # Launched by a link: its code is processed once the menu scene is up, its return URL kept.
 link="https://127.0.0.1:$port/qr/read/LA/UNCH?return_url=https%3A%2F%2Fback.example%2Fdone"
 : > "$dir/requests.jsonl"
-"$velmora" run --fast --api "$api" --data-root "$dir/d2" --deeplink "$link" --frames 240 \
-  2>"$dir/log2.txt" || { cat "$dir/log2.txt"; exit 1; }
+# The server logs a request before it answers, so once the answer is in, the request is logged
+# (a run of fixed frames could end before a busy machine served it).
+echo '{"steps":[{"waitFor":{"log":"Error processing code: "},"timeout":20},{"frames":30}]}' \
+  > "$dir/launch.json"
+"$velmora" run --fast --api "$api" --data-root "$dir/d2" --deeplink "$link" --frames 1 \
+  --script "$dir/launch.json" 2>"$dir/log2.txt" || { cat "$dir/log2.txt"; exit 1; }
 grep -q '/keywords/string/LA.UNCH"' "$dir/requests.jsonl" || { cat "$dir/requests.jsonl"; exit 1; }
 [ "$(grep -c '/keywords/string/' "$dir/requests.jsonl")" -eq 1 ]
 "$velmora" settings --data-root "$dir/d2" get return_url | grep -qx 'https://back.example/done'
