@@ -249,7 +249,7 @@ std::string Contents(const fs::path& path) {
 // ---- the phases of the app's path, stamped by the log lines that mark them
 
 const std::vector<std::string> kMarks = {
-    "Creating preview for placement",  // the bundle is loaded and checked
+    "Creating preview for placement",  // the bundle is loaded, checked and instantiated
     "SETTING UP EXP",                  // the preview is built
     "Asset count: 0",                  // the side-asset answer is in
     "Finished loading modules",
