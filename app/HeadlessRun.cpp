@@ -60,9 +60,9 @@ nlohmann::ordered_json StateOf(engine::Engine&) {
 }  // namespace
 
 int RunHeadless(const RunOptions& options) {
-    LogPrinter printer(options.logFile);
+    LogPrinter printer(options.logFile, options.logToStderr);
     if (!printer.ok()) return 2;
-    std::unique_ptr<Scenario> scenario;
+    std::shared_ptr<Scenario> scenario = options.scenario;
     if (!options.scriptFile.empty()) {
         auto loaded = Scenario::Load(options.scriptFile);
         if (!loaded) {
@@ -102,6 +102,7 @@ int RunHeadless(const RunOptions& options) {
     auto stepFrame = [&] {
         eng.Step();
         ++frame;
+        if (options.afterFrame) options.afterFrame();
         if (!options.fast) {
             // Transfers keep moving while the frame waits for its time.
             engine::WebRequests::Idle(
@@ -118,6 +119,17 @@ int RunHeadless(const RunOptions& options) {
     }
     for (int i = 0; status == 0 && i < options.frames && !engine::Application::isQuitting(); ++i) {
         stepFrame();
+    }
+    if (status == 0 && options.settleSeconds > 0) {
+        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(options.settleSeconds));
+        while (engine::WebRequests::activeCount() > 0 && Clock::now() < until &&
+               !engine::Application::isQuitting()) {
+            stepFrame();
+            // Unpaced, the frames would race ahead of the transfers they wait for.
+            if (options.fast)
+                engine::WebRequests::Idle(Clock::now() + std::chrono::milliseconds(5));
+        }
     }
 
     nlohmann::ordered_json state = StateOf(eng);
