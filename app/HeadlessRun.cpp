@@ -13,6 +13,7 @@
 #include "compose/AppNames.h"
 #include "compose/Composition.h"
 #include "content/Scenes.h"
+#include "core/ExperienceViewer.h"
 #include "core/Velm.h"
 #include "engine/core/Application.h"
 #include "engine/core/DeepLinks.h"
@@ -38,7 +39,9 @@ nlohmann::ordered_json StateOf(engine::Engine&) {
     s["menu"] = director ? director->FieldNameOf(director->GetCurrentMenu()) : "";
     s["errorText"] = director && director->errorMenu ? director->errorMenu->errorText : "";
     Velm* velm = Velm::Instance();
-    s["hasPlaced"] = velm ? velm->hasPlaced : false;
+    // In the viewing scene the viewer places; in the menu scene the controller's in-place path.
+    ExperienceViewer* viewer = ExperienceViewer::Instance();
+    s["hasPlaced"] = viewer ? viewer->hasPlaced : velm ? velm->hasPlaced : false;
     auto urls = nlohmann::ordered_json::array();
     for (const std::string& url : engine::Application::openedUrls())
         urls.push_back(engine::UrlForDisplay(url));

@@ -7,6 +7,7 @@
 
 #include "backend/ArcClient.h"
 #include "backend/CatalogueRecords.h"
+#include "core/ARManager.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -342,7 +343,8 @@ engine::Routine ExperienceViewer::SetupRoutine(engine::Ref<engine::GameObject> l
     // The error menu is up; loading modules would put the view menu over it.
     if (assetsFailed_) co_return;
     engine::Log::Info("Experience mode: " + std::to_string(static_cast<int>(info->arType)));
-    // The AR session for the descriptor is prepared by the AR manager when it is on the scene.
+    // The picture library is built from the side assets just loaded.
+    if (auto* ar = arManager.get()) ar->InitializeARSession(*info);
     co_await engine::NextFrame{};
     auto* instance = loadedExperience.get();
     if (!instance) co_return;

@@ -30,6 +30,7 @@ class NavigationGuide;
 
 namespace velmora {
 
+class ARManager;
 class MenuPresenter;
 struct ExperienceMenuObject;
 class ExperienceAssetCollection;
@@ -100,6 +101,8 @@ class ExperienceViewer : public engine::Component {
     engine::Ref<engine::GameObject> navigationGuidanceArrowGO;
     engine::Ref<ZORV::NavigationGuidance::NavigationGuide> navigationGuidance;
     engine::Ref<engine::Component> viewMenuObject;  // the view menu, hidden by a UI module
+    // Prepares the AR session for the descriptor once the side assets are in; null: no AR.
+    engine::Ref<ARManager> arManager;
     std::vector<ModuleTemplateEntry> moduleTemplates;
 
     // ---- state
