@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # `velmora demo --fast`: the walk-through of demo/ runs against the embedded backend and exits 0,
 # its story tells the road in order (menus, the typed code, the download, the viewing scene,
-# leaving, the link with its return URL) and the events the backend received; the log stays off
-# standard error unless asked; each run starts from a fresh data root that is removed after. A
-# broken or failing scenario exits with the scenario's status and names the step.
+# scanning, placement on the floor, leaving, the link with its return URL) and the events the
+# backend received; the log stays off standard error unless asked; each run starts from a fresh
+# data root that is removed after. A broken or failing scenario exits with the scenario's status
+# and names the step.
 set -euo pipefail
 velmora="$1"
 dir=$(mktemp -d)
@@ -42,6 +43,9 @@ for run in (1, 2):
         r"Downloading the experience: 0 % .*\.\.\. 100 %$",
         r'Viewing scene: "Rotating Cube"$',
         r"Menu: view$",
+        r'Guidance: "Slowly scan the area until the circle appears"$',
+        r"The place button appears$",
+        r"Placed on the floor$",
         r"Menu scene$",
         r"Menu: featured channels$",
         r"A link opens the app: http://127\.0\.0\.1:\d+/qr/read/tour99\?return_url=https%3A%2F%2Fshop\.example%2Fthank-you$",
@@ -49,6 +53,8 @@ for run in (1, 2):
         r"Downloading the experience: 0 % .*100 %$",
         r'Viewing scene: "Module Tour"$',
         r"Menu: view$",
+        r"The place button appears$",
+        r"Placed on the floor$",
         r"Opened the return URL: https://shop\.example/thank-you$",
         r"Menu scene$",
         r"The walk-through is complete$",
@@ -67,9 +73,11 @@ for run in (1, 2):
     wanted = [
         "Event sent: app/code (code=cube42)",
         "Event sent: experience/experienced (id=exp-rotating-cube)",
+        "Event sent: experience/placed (id=exp-rotating-cube,",
         "Event sent: experience/closed (id=exp-rotating-cube,",
         "Event sent: app/code (code=tour99)",
         "Event sent: experience/experienced (id=exp-module-tour)",
+        "Event sent: experience/placed (id=exp-module-tour,",
         "Event sent: experience/closed (id=exp-module-tour,",
     ]
     at = 0
