@@ -48,8 +48,7 @@ std::string SurfaceUnder(const engine::Vector3& point) {
     return {};
 }
 
-}  // namespace
-
+// "featuredChannelsMenu" as words: "featured channels".
 std::string MenuInWords(const std::string& field) {
     std::string name = field;
     if (name.size() > 4 && name.ends_with("Menu")) name.resize(name.size() - 4);
@@ -65,6 +64,8 @@ std::string MenuInWords(const std::string& field) {
     return words;
 }
 
+// "event experience/placed id=exp-1 secondsFromStart=12" as
+// "Event sent: experience/placed (id=exp-1, secondsFromStart=12)".
 std::string EventInWords(const std::string& line) {
     std::string rest = line.starts_with("event ") ? line.substr(6) : line;
     const size_t space = rest.find(' ');
@@ -80,6 +81,8 @@ std::string EventInWords(const std::string& line) {
     }
     return "Event sent: " + rest.substr(0, space) + " (" + details + ")";
 }
+
+}  // namespace
 
 Story::Story(std::ostream& out) : out_(out) {
     logSink_ = engine::Log::AddSink([this](const engine::LogEntry& e) {
@@ -124,6 +127,8 @@ void Story::Tell(const std::string& text) {
 
 void Story::AfterFrame() {
     now_ = engine::Time::time();
+    // The scene's one director, looked up once a frame (a scene change replaces it).
+    director_ = engine::FindObjectOfType<MenuDirector>();
     std::vector<std::string> logged;
     {
         std::lock_guard lock(mutex_);
@@ -180,8 +185,7 @@ void Story::WatchScene() {
 }
 
 void Story::WatchMenu() {
-    MenuDirector* director = engine::FindObjectOfType<MenuDirector>();
-    const std::string field = director ? director->FieldNameOf(director->GetCurrentMenu()) : "";
+    const std::string field = director_ ? director_->FieldNameOf(director_->GetCurrentMenu()) : "";
     if (field == menu_) return;
     menu_ = field;
     if (field.empty()) return;
@@ -190,8 +194,8 @@ void Story::WatchMenu() {
         toldLoading_ = false;
     }
     std::string line = "Menu: " + MenuInWords(field);
-    if (field == "errorMenu" && director->errorMenu)
-        line += " " + Quoted(director->errorMenu->errorText);
+    if (field == "errorMenu" && director_->errorMenu)
+        line += " " + Quoted(director_->errorMenu->errorText);
     Line(line);
 }
 
@@ -200,8 +204,8 @@ void Story::WatchTutorial() {
         tutorialPage_ = -1;
         return;
     }
-    MenuDirector* director = engine::FindObjectOfType<MenuDirector>();
-    auto* tutorial = dynamic_cast<TutorialMenu*>(director->tutorialMenu.get());
+    auto* tutorial =
+        director_ ? dynamic_cast<TutorialMenu*>(director_->tutorialMenu.get()) : nullptr;
     if (!tutorial || tutorial->currentTutorial() == tutorialPage_) return;
     tutorialPage_ = tutorial->currentTutorial();
     const engine::Text* header = tutorial->headerText.get();
@@ -215,8 +219,7 @@ void Story::WatchDownload() {
         EndOpenLine();
         return;
     }
-    MenuDirector* director = engine::FindObjectOfType<MenuDirector>();
-    auto* loading = director ? dynamic_cast<LoadingMenu*>(director->loadingMenu.get()) : nullptr;
+    auto* loading = director_ ? dynamic_cast<LoadingMenu*>(director_->loadingMenu.get()) : nullptr;
     if (!loading) return;
     if (!loading->isDownloading()) {
         if (!toldLoading_ && downloadPercent_ >= 0) {
@@ -243,8 +246,7 @@ void Story::WatchDownload() {
 }
 
 void Story::WatchGuidance() {
-    MenuDirector* director = engine::FindObjectOfType<MenuDirector>();
-    auto* view = director ? dynamic_cast<ViewMenu*>(director->viewMenu.get()) : nullptr;
+    auto* view = director_ ? dynamic_cast<ViewMenu*>(director_->viewMenu.get()) : nullptr;
     if (!view) return;
     const engine::Text* texts[] = {view->findingText.get(), view->scanningText.get()};
     guidance_.resize(std::size(texts));
@@ -278,7 +280,7 @@ void Story::WatchOpenedUrls() {
         const bool isReturn = engine::StoredSettings::HasKey(keys::return_url) &&
                               engine::StoredSettings::GetString(keys::return_url) == url;
         Line(std::string(isReturn ? "Opened the return URL: " : "Opened a web page: ") +
-             engine::UrlForDisplay(url));
+             engine::EscapeForDisplay(engine::UrlForDisplay(url)));
     }
 }
 

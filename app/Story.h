@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace velmora {
+class MenuDirector;
+}
+
 namespace velmora::cli {
 
 class Story {
@@ -47,7 +51,8 @@ class Story {
     int logSink_ = -1;
     bool lineOpen_ = false;
 
-    std::string scene_, menu_, director_;
+    std::string scene_, menu_;
+    MenuDirector* director_ = nullptr;  // this frame's
     int tutorialPage_ = -1;
     int downloadPercent_ = -1;  // last told, while the loading menu shows
     bool toldLoading_ = false;
@@ -60,11 +65,5 @@ class Story {
     std::vector<std::string> events_;  // from the backend's threads
     std::vector<std::string> logged_;  // lines of interest, from whichever thread logs
 };
-
-// "featuredChannelsMenu" as words: "featured channels".
-std::string MenuInWords(const std::string& field);
-// "event experience/placed id=exp-1 secondsFromStart=12" as
-// "Event sent: experience/placed (id=exp-1, secondsFromStart=12)".
-std::string EventInWords(const std::string& line);
 
 }  // namespace velmora::cli

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "Scenario.h"
 #include "Story.h"
 #include "demo/DemoServer.h"
+#include "engine/core/Application.h"
 #include "engine/core/DisplayText.h"
 #include "engine/serialize/Serialize.h"
 
@@ -33,6 +35,11 @@ namespace fs = std::filesystem;
 // progress moves as a user would see it on a slow line.
 constexpr int kBundleParts = 5;
 constexpr std::chrono::milliseconds kBundlePause{250};
+
+volatile std::sig_atomic_t interrupted = 0;
+extern "C" void OnInterrupt(int) {
+    interrupted = 1;
+}
 
 std::string Env(const char* name) {
     const char* value = std::getenv(name);
@@ -149,13 +156,24 @@ class DemoCommand : public Command {
         options.frames = 0;
         options.settleSeconds = 5;
         options.scenario = std::move(*scenario);
-        options.afterFrame = [&story] { story.AfterFrame(); };
+        // Ctrl-C quits the app as on a device, so the temporary data root is still removed.
+        options.afterFrame = [&story] {
+            story.AfterFrame();
+            if (interrupted) engine::Application::Quit();
+        };
+        std::signal(SIGINT, OnInterrupt);
+        std::signal(SIGTERM, OnInterrupt);
 
         story.Tell("The demo backend answers at " + server.baseUrl() +
                    (fast_ ? " (unpaced run)" : ""));
-        const int status = RunHeadless(options);
+        int status = RunHeadless(options);
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
         story.Finish();
-        if (status == 0) {
+        if (interrupted) {
+            story.Tell("The walk-through was interrupted");
+            status = 130;
+        } else if (status == 0) {
             story.Tell("The walk-through is complete");
         } else {
             story.Tell("The walk-through stopped (exit status " + std::to_string(status) + ")");

@@ -3,8 +3,8 @@
 # its story tells the road in order (menus, the typed code, the download, the viewing scene,
 # scanning, placement on the floor, leaving, the link with its return URL) and the events the
 # backend received; the log stays off standard error unless asked; each run starts from a fresh
-# data root that is removed after. A broken or failing scenario exits with the scenario's status
-# and names the step.
+# data root that is removed after, also when interrupted. A broken or failing scenario exits with
+# the scenario's status and names the step.
 set -euo pipefail
 velmora="$1"
 dir=$(mktemp -d)
@@ -118,6 +118,16 @@ unknown-step|2|step 1: step "fly" is not supported by this build|{"steps":[{"fly
 CASES
 grep -q "The walk-through stopped (exit status 2)" "$dir/missing-button.out" ||
   { cat "$dir/missing-button.out"; exit 1; }
+
+# Ctrl-C ends a paced run as the app quitting: status 130, and the data root goes all the same.
+"$velmora" demo >"$dir/int.out" 2>&1 &
+demo=$!
+for _ in $(seq 600); do grep -q "Menu: tutorial" "$dir/int.out" && break; sleep 0.05; done
+kill -INT "$demo"
+status=0; wait "$demo" || status=$?
+[ "$status" -eq 130 ] && grep -q "The walk-through was interrupted" "$dir/int.out" ||
+  { echo "interrupted demo exited $status"; cat "$dir/int.out"; exit 1; }
+[ -z "$(ls -A "$dir/tmp")" ] || { echo "the interrupted demo left its data root"; exit 1; }
 
 status=0
 "$velmora" demo --fast --script "$dir/absent.json" >/dev/null 2>"$dir/absent.err" || status=$?
