@@ -401,7 +401,7 @@ engine::Routine ExperienceViewer::LoadAssetsRoutine() {
             engine::Log::Error("The experience answer is not JSON; it has no side assets");
         }
     }
-    pool.CleanUpCacheFolder(*collection);
+    pool.CleanUpCacheFolder(*collection, bundleId);
     engine::Log::Info("Asset count: " + std::to_string(collection->assets.size()));
     co_await collection->LoadAssetsRoutine();
     pool.UpdateExperienceCacheFolderSize(*collection);
