@@ -112,15 +112,15 @@ class Rig : public ::testing::Test {
         return Until([&] { return log.Contains("Finished loading modules"); });
     }
     size_t Events(const std::string& path) { return server.RequestsTo("api/" + path).size(); }
-    // The position of the first event request to `path` among all event requests, or -1.
-    int EventOrder(const std::string& path) {
-        auto all = server.requests();
-        for (size_t i = 0; i < all.size(); ++i) {
-            if (all[i].path.find(path) != std::string::npos) return static_cast<int>(i);
+    // The position of the first log line holding `text`, or -1: the order the app sent its
+    // events in (two sent in one frame may reach the server either way round).
+    int LogOrder(const std::string& text) {
+        auto entries = log.entries();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].text.find(text) != std::string::npos) return static_cast<int>(i);
         }
         return -1;
     }
-
     std::string LogText() {
         std::string out;
         for (auto& e : log.entries())
@@ -233,6 +233,9 @@ TEST_F(Rig, APictureInViewIsTrackedAndTheExperienceIsPlacedOnItOnceLoaded) {
     ASSERT_TRUE(Until([&] { return Events(ArcClient::xapi_experiencePlaced) == 1; }));
     auto placed = server.RequestsTo("api/" + std::string(ArcClient::xapi_experiencePlaced));
     EXPECT_NE(placed[0].body.find("\"id\":\"poster\""), std::string::npos) << placed[0].body;
-    EXPECT_LT(EventOrder(ArcClient::xapi_experienceExperienced),
-              EventOrder(ArcClient::xapi_experiencePlaced));
+    const int opened =
+        LogOrder("Sending to XAPI: " + server.Url("api/") + ArcClient::xapi_experienceExperienced);
+    EXPECT_GE(opened, 0);
+    EXPECT_LT(opened, LogOrder("Sending to XAPI: " + server.Url("api/") +
+                               ArcClient::xapi_experiencePlaced));
 }

@@ -151,7 +151,8 @@ assert "ARF: IMAGE ANCHOR SPAWNED AT (0, 0.2, 2.99)" in log
 errors = [l for l in log.splitlines() if l.startswith("[error]")]
 assert not errors, errors
 PY
-got=$(events_since "$mark" | grep -v '^app/loggedin$' | tr '\n' ' ')
+# Opened and placed in one frame: the two events may arrive either way round.
+got=$(events_since "$mark" | grep -v '^app/loggedin$' | sort | tr '\n' ' ')
 want="app/code experience/experienced experience/placed "
 [ "$got" = "$want" ] || { echo "events: '$got', wanted '$want'"; cat "$dir/serve.txt"; exit 1; }
 grep -q "^event experience/placed id=exp-poster-frame " "$dir/serve.txt" ||
