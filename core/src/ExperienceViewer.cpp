@@ -196,6 +196,7 @@ void ExperienceViewer::OnExperienceAssetBundleLoaded(std::shared_ptr<engine::Ass
     }
     // The viewer follows the descriptor, so the view menu picks the overlay for its kind.
     currentARType = info->arType;
+    awaitingModules_ = true;
     auto* anchor = arAnchor.get();
     if (!anchor) {
         engine::Log::Error("No AR anchor is set on the viewer");
@@ -400,7 +401,7 @@ engine::Routine ExperienceViewer::LoadAssetsRoutine() {
             engine::Log::Error("The experience answer is not JSON; it has no side assets");
         }
     }
-    pool.CleanUpCacheFolder(*collection);
+    pool.CleanUpCacheFolder(*collection, bundleId);
     engine::Log::Info("Asset count: " + std::to_string(collection->assets.size()));
     co_await collection->LoadAssetsRoutine();
     pool.UpdateExperienceCacheFolderSize(*collection);
@@ -456,6 +457,8 @@ std::string ExperienceViewer::SaveLocalTempFile(const std::vector<uint8_t>& file
 }
 
 void ExperienceViewer::UnloadExperience() {
+    awaitingModules_ = false;
+    pendingImageAnchor_ = nullptr;
     currentExperienceInfo.reset();
     if (auto bundle = std::move(currentLoadedAssetBundle_)) bundle->Unload(true);
     currentLoadedAssetBundle_.reset();
@@ -537,6 +540,11 @@ void ExperienceViewer::PlaceObject(const engine::Vector3& position,
 }
 
 void ExperienceViewer::OnImageAnchor(engine::GameObject& imageAnchor) {
+    if (awaitingModules_) {
+        engine::Log::Info("Picture found while loading; placing once loaded");
+        pendingImageAnchor_ = &imageAnchor;
+        return;
+    }
     engine::Log::Info("Placing image AR");
     if (auto* a = arAnchor.get()) {
         engine::Transform* t = a->transform();

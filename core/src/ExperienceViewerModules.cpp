@@ -64,6 +64,11 @@ void ExperienceViewer::OnExperienceLoaded() {
     if (record && record->id != "preview") ArcClient::SubmitOpenExperienceTrigger(record->id);
     loadedTime = static_cast<float>(engine::Time::time());
     onExperienceFinishedLoading.Invoke();
+    awaitingModules_ = false;
+    if (engine::GameObject* anchor = pendingImageAnchor_.get()) {
+        pendingImageAnchor_ = nullptr;
+        OnImageAnchor(*anchor);
+    }
 }
 
 }  // namespace velmora
