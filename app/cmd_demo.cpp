@@ -71,7 +71,9 @@ class TempDataRoot {
   public:
     TempDataRoot() {
         std::error_code ec;
-        std::string pattern = (fs::temp_directory_path(ec) / "velmora-demo-XXXXXX").string();
+        const fs::path parent = fs::temp_directory_path(ec);
+        if (ec) return;  // $TMPDIR names no folder: no data root rather than one in the cwd
+        std::string pattern = (parent / "velmora-demo-XXXXXX").string();
         if (::mkdtemp(pattern.data())) path_ = pattern;
     }
     ~TempDataRoot() {
