@@ -35,7 +35,7 @@ test-sanitize: deps
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
 demo: build
-	$(BUILD_DIR)/app/velmora run --frames 120 --data-root $(BUILD_DIR)/demo-data
+	$(BUILD_DIR)/app/velmora demo
 
 bench: build
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks

@@ -13,6 +13,7 @@
 #include "compose/AppNames.h"
 #include "compose/Composition.h"
 #include "content/Scenes.h"
+#include "core/ExperienceViewer.h"
 #include "core/Velm.h"
 #include "engine/core/Application.h"
 #include "engine/core/DeepLinks.h"
@@ -38,7 +39,9 @@ nlohmann::ordered_json StateOf(engine::Engine&) {
     s["menu"] = director ? director->FieldNameOf(director->GetCurrentMenu()) : "";
     s["errorText"] = director && director->errorMenu ? director->errorMenu->errorText : "";
     Velm* velm = Velm::Instance();
-    s["hasPlaced"] = velm ? velm->hasPlaced : false;
+    // In the viewing scene the viewer places; in the menu scene the controller's in-place path.
+    ExperienceViewer* viewer = ExperienceViewer::Instance();
+    s["hasPlaced"] = viewer ? viewer->hasPlaced : velm ? velm->hasPlaced : false;
     auto urls = nlohmann::ordered_json::array();
     for (const std::string& url : engine::Application::openedUrls())
         urls.push_back(engine::UrlForDisplay(url));
@@ -60,9 +63,9 @@ nlohmann::ordered_json StateOf(engine::Engine&) {
 }  // namespace
 
 int RunHeadless(const RunOptions& options) {
-    LogPrinter printer(options.logFile);
+    LogPrinter printer(options.logFile, options.logToStderr);
     if (!printer.ok()) return 2;
-    std::unique_ptr<Scenario> scenario;
+    std::shared_ptr<Scenario> scenario = options.scenario;
     if (!options.scriptFile.empty()) {
         auto loaded = Scenario::Load(options.scriptFile);
         if (!loaded) {
@@ -102,6 +105,7 @@ int RunHeadless(const RunOptions& options) {
     auto stepFrame = [&] {
         eng.Step();
         ++frame;
+        if (options.afterFrame) options.afterFrame();
         if (!options.fast) {
             // Transfers keep moving while the frame waits for its time.
             engine::WebRequests::Idle(
@@ -118,6 +122,17 @@ int RunHeadless(const RunOptions& options) {
     }
     for (int i = 0; status == 0 && i < options.frames && !engine::Application::isQuitting(); ++i) {
         stepFrame();
+    }
+    if (status == 0 && options.settleSeconds > 0) {
+        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(options.settleSeconds));
+        while (engine::WebRequests::activeCount() > 0 && Clock::now() < until &&
+               !engine::Application::isQuitting()) {
+            stepFrame();
+            // Unpaced, the frames would race ahead of the transfers they wait for.
+            if (options.fast)
+                engine::WebRequests::Idle(Clock::now() + std::chrono::milliseconds(5));
+        }
     }
 
     nlohmann::ordered_json state = StateOf(eng);

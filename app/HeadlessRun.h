@@ -1,11 +1,15 @@
 #pragma once
 // One headless run of the app: engine, scenes, frame loop paced like a device, state output.
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/math/Rect.h"
 
 namespace velmora::cli {
+
+class Scenario;
 
 struct RunOptions {
     std::string dataRoot;
@@ -21,6 +25,15 @@ struct RunOptions {
     int screenWidth = 1080;
     int screenHeight = 1920;
     std::optional<engine::Rect> safeArea;  // pixels; the whole screen when absent
+    // A scenario loaded already, run when `scriptFile` is empty.
+    std::shared_ptr<Scenario> scenario;
+    // Called after every frame, while the app is still up (an observer such as the demo's
+    // story).
+    std::function<void()> afterFrame;
+    bool logToStderr = true;  // log lines to standard error (always to `logFile` when given)
+    // After the last frame, frames go on while web requests are in flight, for at most this
+    // many real seconds, so what the run sent last (an activity event) arrives.
+    double settleSeconds = 0;
 };
 
 // Returns the process exit status.

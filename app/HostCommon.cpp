@@ -35,7 +35,7 @@ engine::Result<void> PrepareDataRoot(const std::string& root) {
     return engine::Ok();
 }
 
-LogPrinter::LogPrinter(const std::string& logFile) {
+LogPrinter::LogPrinter(const std::string& logFile, bool toStderr) {
     if (!logFile.empty()) {
         file_ = std::fopen(logFile.c_str(), "w");
         if (!file_) {
@@ -43,9 +43,9 @@ LogPrinter::LogPrinter(const std::string& logFile) {
             ok_ = false;
         }
     }
-    sinkId_ = engine::Log::AddSink([this](const engine::LogEntry& e) {
+    sinkId_ = engine::Log::AddSink([this, toStderr](const engine::LogEntry& e) {
         std::string line = std::string("[") + engine::LogLevelName(e.level) + "] " + e.text + "\n";
-        std::fwrite(line.data(), 1, line.size(), stderr);
+        if (toStderr) std::fwrite(line.data(), 1, line.size(), stderr);
         if (file_) {
             std::fwrite(line.data(), 1, line.size(), file_);
             std::fflush(file_);

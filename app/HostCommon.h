@@ -14,10 +14,11 @@ std::string ResolveDataRoot(const std::string& flag);
 // folder, cannot be created, not writable) as one line.
 engine::Result<void> PrepareDataRoot(const std::string& root);
 
-// Prints engine log lines as "[level] text" to standard error and, when given, to a file.
+// Prints engine log lines as "[level] text" to standard error (unless told not to) and, when
+// given, to a file.
 class LogPrinter {
   public:
-    explicit LogPrinter(const std::string& logFile = {});
+    explicit LogPrinter(const std::string& logFile = {}, bool toStderr = true);
     ~LogPrinter();
     LogPrinter(const LogPrinter&) = delete;
     LogPrinter& operator=(const LogPrinter&) = delete;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "ViewingRig.h"
 #include "content/MenuCanvas.h"
 #include "core/DeepLinkHandler.h"
 #include "core/ExperienceViewer.h"
@@ -116,6 +117,8 @@ void BuildViewing(engine::Scene&) {
     viewer->navigationGuidanceArrowGO = GameObject::Create("NavigationArrow");
     viewer->moduleTemplates = ModuleTemplates();
     main->AddComponent<PreviewRotator>()->experienceViewer = viewer;
+    if (auto* view = dynamic_cast<ViewMenu*>(director->viewMenu.get()))
+        BuildViewingRig(*viewer, *view);
     ViewMenu::leaveExperience = [] {
         if (auto* v = ExperienceViewer::Instance()) {
             v->LeaveExperience();

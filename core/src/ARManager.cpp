@@ -91,7 +91,13 @@ void ARManager::GiveFoundPicturesAnchors() {
 void ARManager::OnEnable() {
     if (ARViewerLink* v = viewer()) {
         placedSource_ = experienceViewer;
-        placedListener_ = v->onExperiencePlaced().Add([this] { ExperiencePlaced(); }, this);
+        // The event may outlive this scene, and the viewer may go before this is disabled,
+        // leaving nothing to remove the listener through: it reaches this only while it lives.
+        placedListener_ = v->onExperiencePlaced().Add(
+            [self = engine::Ref<ARManager>(this)] {
+                if (ARManager* m = self.get()) m->ExperiencePlaced();
+            },
+            this);
     }
     if (auto* images = arImageManager.get()) {
         images->trackedImagesChanged.Add(

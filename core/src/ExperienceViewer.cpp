@@ -7,6 +7,7 @@
 
 #include "backend/ArcClient.h"
 #include "backend/CatalogueRecords.h"
+#include "core/ARManager.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -195,6 +196,7 @@ void ExperienceViewer::OnExperienceAssetBundleLoaded(std::shared_ptr<engine::Ass
     }
     // The viewer follows the descriptor, so the view menu picks the overlay for its kind.
     currentARType = info->arType;
+    awaitingModules_ = true;
     auto* anchor = arAnchor.get();
     if (!anchor) {
         engine::Log::Error("No AR anchor is set on the viewer");
@@ -342,7 +344,8 @@ engine::Routine ExperienceViewer::SetupRoutine(engine::Ref<engine::GameObject> l
     // The error menu is up; loading modules would put the view menu over it.
     if (assetsFailed_) co_return;
     engine::Log::Info("Experience mode: " + std::to_string(static_cast<int>(info->arType)));
-    // The AR session for the descriptor is prepared by the AR manager when it is on the scene.
+    // The picture library is built from the side assets just loaded.
+    if (auto* ar = arManager.get()) ar->InitializeARSession(*info);
     co_await engine::NextFrame{};
     auto* instance = loadedExperience.get();
     if (!instance) co_return;
@@ -398,7 +401,7 @@ engine::Routine ExperienceViewer::LoadAssetsRoutine() {
             engine::Log::Error("The experience answer is not JSON; it has no side assets");
         }
     }
-    pool.CleanUpCacheFolder(*collection);
+    pool.CleanUpCacheFolder(*collection, bundleId);
     engine::Log::Info("Asset count: " + std::to_string(collection->assets.size()));
     co_await collection->LoadAssetsRoutine();
     pool.UpdateExperienceCacheFolderSize(*collection);
@@ -454,6 +457,8 @@ std::string ExperienceViewer::SaveLocalTempFile(const std::vector<uint8_t>& file
 }
 
 void ExperienceViewer::UnloadExperience() {
+    awaitingModules_ = false;
+    pendingImageAnchor_ = nullptr;
     currentExperienceInfo.reset();
     if (auto bundle = std::move(currentLoadedAssetBundle_)) bundle->Unload(true);
     currentLoadedAssetBundle_.reset();
@@ -535,6 +540,11 @@ void ExperienceViewer::PlaceObject(const engine::Vector3& position,
 }
 
 void ExperienceViewer::OnImageAnchor(engine::GameObject& imageAnchor) {
+    if (awaitingModules_) {
+        engine::Log::Info("Picture found while loading; placing once loaded");
+        pendingImageAnchor_ = &imageAnchor;
+        return;
+    }
     engine::Log::Info("Placing image AR");
     if (auto* a = arAnchor.get()) {
         engine::Transform* t = a->transform();

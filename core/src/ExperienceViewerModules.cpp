@@ -58,6 +58,11 @@ void ExperienceViewer::LoadExperienceModulesRoutine(engine::GameObject& experien
 void ExperienceViewer::OnExperienceLoaded() {
     loadedTime = moduleloading::Finish(menuDirector.get(), currentlyLoadedExperienceInfo.get());
     onExperienceFinishedLoading.Invoke();
+    awaitingModules_ = false;
+    if (engine::GameObject* anchor = pendingImageAnchor_.get()) {
+        pendingImageAnchor_ = nullptr;
+        OnImageAnchor(*anchor);
+    }
 }
 
 }  // namespace velmora

@@ -12,9 +12,13 @@ namespace velmora {
 
 namespace fs = std::filesystem;
 
-void CachePool::CleanUpCacheFolder(const ExperienceAssetCollection& assetCollection) {
-    if (!usesFolder || assetCollection.assets.empty()) return;
-    const std::string bundleId = assetCollection.assets.front()->experienceId;
+void CachePool::CleanUpCacheFolder(const ExperienceAssetCollection& assetCollection,
+                                   const std::string& givenBundleId) {
+    if (!usesFolder) return;
+    if (assetCollection.assets.empty() && givenBundleId.empty()) return;
+    const std::string bundleId = assetCollection.assets.empty()
+                                     ? givenBundleId
+                                     : assetCollection.assets.front()->experienceId;
     const std::string folder = ExperienceAssetCollection::GetAssetsFolderCacheLocation(bundleId);
     if (folder.empty()) return;
     std::error_code ec;
@@ -44,7 +48,7 @@ void CachePool::CleanUpCacheFolder(const ExperienceAssetCollection& assetCollect
     engine::serialize::Json j;
     if (auto r = engine::serialize::Write(assetCollection.GetCatalogue(), j); !r) return;
     const std::string json = j.dump();
-    engine::Log::Info(assetCollection.assets.front()->assetId);
+    if (!assetCollection.assets.empty()) engine::Log::Info(assetCollection.assets.front()->assetId);
     engine::Log::Info("assetCollectionJson: " + json);
     // Without the catalogue the next offline start downloads the side assets again.
     if (auto saved = FileManager::SaveTextFile(catalogue, json); !saved)

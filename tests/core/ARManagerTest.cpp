@@ -68,7 +68,11 @@ class FakeViewer : public engine::Component, public ARViewerLink {
         placed = true;
         placedEvent.Invoke();
     }
-    engine::Event<>& onExperiencePlaced() override { return placedEvent; }
+    // The app's viewer announces placement on an event that outlives every scene.
+    engine::Event<>* outlivingEvent = nullptr;
+    engine::Event<>& onExperiencePlaced() override {
+        return outlivingEvent ? *outlivingEvent : placedEvent;
+    }
     void OnImageAnchor(ImageTargetAnchor* anchor) override {
         anchors.push_back(anchor);
         anchorPositions.push_back(anchor->transform()->position());
@@ -401,6 +405,34 @@ TEST_F(ARManagerTest, PlacementHidesPlanesAndStopsFindingNew) {
     raycaster->SetActive(true);
     viewer->placedEvent.Invoke();
     EXPECT_TRUE(raycaster->activeSelf());
+}
+
+// A scene is torn down in any order: with the viewer gone first, the manager cannot reach the
+// event through it to stop listening, and the next scene's placement must not call the manager
+// that went with the old scene.
+TEST(ARManagerTeardown, PlacementAfterTheSceneWentReachesNoManager) {
+    testsupport::SpineHarness harness;
+    static engine::Event<> placedInAnyScene;
+    GameObject* main = GameObject::Create("_main");
+    auto* viewer = main->AddComponent<FakeViewer>();
+    viewer->outlivingEvent = &placedInAnyScene;
+    GameObject* kept = GameObject::Create("Kept");  // stands for an object of the next scene
+    GameObject* g = GameObject::Create("ARManager");
+    g->SetActive(false);
+    auto* manager = g->AddComponent<ARManager>();
+    manager->experienceViewer = viewer;
+    manager->repeatingRaycasterGO = kept;
+    g->SetActive(true);
+
+    engine::Destroy(main);
+    harness.eng().Step();
+    engine::Destroy(g);
+    harness.eng().Step();
+
+    kept->SetActive(true);  // the manager switched it off when it started
+    placedInAnyScene.Invoke();
+    EXPECT_TRUE(kept->activeSelf());
+    placedInAnyScene.Clear();
 }
 
 TEST_F(ARManagerTest, SeenPictureGetsAnAnchorThatReachesTheViewer) {

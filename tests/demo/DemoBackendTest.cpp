@@ -277,6 +277,36 @@ TEST_F(DemoBackend, FilesAndTheMinimumVersionAreServedAsTheyAre) {
     EXPECT_EQ(version->text(), "0.1.0\n");
 }
 
+// Sent in parts with pauses, a bundle arrives byte for byte, and a client watching it sees the
+// progress stand between nothing and all of it on the way (the walk-through shows that).
+TEST_F(DemoBackend, ABundleSentInPartsArrivesWholeWithProgressOnTheWay) {
+    velmora::demo::DemoOptions options;
+    options.bundleParts = 4;
+    options.bundlePause = std::chrono::milliseconds(150);
+    StartWith(std::move(options));
+    std::ifstream in(VELMORA_TEST_DEMO_BUNDLES "/rotating-cube.zorv", std::ios::binary);
+    std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(expected.size(), 4u);
+    auto bundle =
+        ArcClient::GetWebRequest(server->baseUrl() + "files/bundles/rotating-cube.zorv", false);
+    bundle->Send();
+    bool sawPart = false;
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+        const float p = bundle->downloadProgress();
+        if (!bundle->IsDone() && p > 0 && p < 1) sawPart = true;
+        return bundle->IsDone();
+    }));
+    EXPECT_TRUE(sawPart);
+    EXPECT_EQ(bundle->responseCode(), 200);
+    EXPECT_EQ(bundle->text(), expected);
+
+    // Pictures and records are not held back.
+    auto picture =
+        Sent(ArcClient::GetWebRequest(server->baseUrl() + "files/pictures/thumb-cube.png", false));
+    EXPECT_EQ(picture->responseCode(), 200);
+    EXPECT_EQ(picture->text().substr(1, 3), "PNG");
+}
+
 TEST_F(DemoBackend, SignInNeedsTheConfiguredAccount) {
     auto login = [&](const std::string& email, const std::string& password) {
         std::optional<velmora::Json> got;

@@ -228,6 +228,26 @@ TEST_F(CollectionTest, TheCatalogueRebuildsTheTargetsWithoutTheNetwork) {
     EXPECT_EQ(offline.currentAssetsLoaded, 2);
 }
 
+TEST_F(CollectionTest, AnExperienceWithoutTargetsGetsAnEmptyCatalogueForOfflineVisits) {
+    fs::create_directories(Folder("b6") + "assets");
+    std::ofstream(Folder("b6") + "assets/stale.imagetarget") << "{}";
+    ExperienceAssetCollection online;
+    online.AddTargetsFromExperienceJson(Experience("b6", Json::array()));
+    ASSERT_TRUE(online.assets.empty());
+    auto& pool = CacheManager::Instance().experiencesCachePool;
+    pool.CleanUpCacheFolder(online);  // nothing names the folder: nothing is written
+    EXPECT_FALSE(fs::exists(Folder("b6") + "asset_collection.json"));
+    pool.CleanUpCacheFolder(online, "b6");
+    std::ifstream in(Folder("b6") + "asset_collection.json");
+    ASSERT_TRUE(in);
+    EXPECT_EQ(Json::parse(in), (Json{{"items", Json::array()}}));
+    EXPECT_FALSE(fs::exists(Folder("b6") + "assets/stale.imagetarget"));
+
+    ExperienceAssetCollection offline;
+    EXPECT_TRUE(offline.LoadFromCatalogue("b6"));
+    EXPECT_TRUE(offline.assets.empty());
+}
+
 TEST_F(CollectionTest, CleanUpRemovesStrayFilesAndTheCatalogueCannotPointElsewhere) {
     fs::create_directories(Folder("b5") + "assets");
     std::ofstream(Folder("b5") + "assets/keep-me.imagetarget") << "{}";

@@ -581,7 +581,24 @@ struct DemoServer::State {
         std::ifstream in(dir / name, std::ios::binary);
         if (!in) return Error(res, 404, "File not found"), true;
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        res.set_content(std::move(bytes), type.c_str());
+        if (kind != "bundles" || options.bundleParts <= 1 || bytes.size() < 2) {
+            res.set_content(std::move(bytes), type.c_str());
+            return true;
+        }
+        // The length goes out first, so the client can tell how far along it is.
+        const std::size_t size = bytes.size();
+        const std::size_t part =
+            (size + std::size_t(options.bundleParts) - 1) / std::size_t(options.bundleParts);
+        const auto pause = options.bundlePause;
+        res.set_content_provider(size, type,
+                                 [body = std::move(bytes), part, pause](
+                                     std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                     const std::size_t n = std::min(part, body.size() - offset);
+                                     if (!sink.write(body.data() + offset, n)) return false;
+                                     if (offset + n < body.size())
+                                         std::this_thread::sleep_for(pause);
+                                     return true;
+                                 });
         return true;
     }
 

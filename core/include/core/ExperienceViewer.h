@@ -30,6 +30,7 @@ class NavigationGuide;
 
 namespace velmora {
 
+class ARManager;
 class MenuPresenter;
 struct ExperienceMenuObject;
 class ExperienceAssetCollection;
@@ -100,6 +101,8 @@ class ExperienceViewer : public engine::Component {
     engine::Ref<engine::GameObject> navigationGuidanceArrowGO;
     engine::Ref<ZORV::NavigationGuidance::NavigationGuide> navigationGuidance;
     engine::Ref<engine::Component> viewMenuObject;  // the view menu, hidden by a UI module
+    // Prepares the AR session for the descriptor once the side assets are in; null: no AR.
+    engine::Ref<ARManager> arManager;
     std::vector<ModuleTemplateEntry> moduleTemplates;
 
     // ---- state
@@ -172,6 +175,11 @@ class ExperienceViewer : public engine::Component {
     engine::Ref<engine::Transform> currentExperienceAnchorT_;
     engine::DeviceOrientation currentOrientation_ = engine::DeviceOrientation::Portrait;
     bool assetsFailed_ = false;  // the side assets could not be had: loading stops there
+    // From a good bundle until its modules are loaded: a picture found meanwhile waits in
+    // pendingImageAnchor_, since module loading hides the experience and the place event
+    // needs the opened experience.
+    bool awaitingModules_ = false;
+    engine::Ref<engine::GameObject> pendingImageAnchor_;
     struct Host;
     std::shared_ptr<Host> host_;
 };

@@ -8,6 +8,7 @@
 // controller's Velm::onExperiencePlaced).
 #include <functional>
 
+#include "core/ARManager.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
@@ -17,7 +18,7 @@
 
 namespace velmora {
 
-class ViewMenu : public Menu {
+class ViewMenu : public Menu, public ARViewMenuLink {
   public:
     ViewMenu() = default;
     ViewMenu(const ViewMenu&) = default;
@@ -40,12 +41,12 @@ class ViewMenu : public Menu {
     void OnApplicationQuit() override;
     void RemapReferences(const engine::ReferenceMap& map) override;
 
-    void TogglePlaceButton(bool canPlace);
+    void TogglePlaceButton(bool canPlace) override;
     // Hides sharing for the rest of the experience (a UI module asks for it).
     void HideShare();
     // Shown when `newState` and sharing is not hidden.
     void ToggleShareButton(bool newState);
-    void OnNavGuidanceTextChange(const std::string& newText);
+    void OnNavGuidanceTextChange(const std::string& newText) override;
     // The surface guidance: "VALID" clears the text.
     void UpdatePrePlacementText(const std::string& newText);
     void ExperiencePlaced();

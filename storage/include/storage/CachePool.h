@@ -53,7 +53,10 @@ class CachePool {
     [[nodiscard]] bool IsOverSizeLimit() const;
 
     // Housekeeping of one experience folder once its side assets are known.
-    void CleanUpCacheFolder(const ExperienceAssetCollection& assetCollection);
+    // `bundleId` names the folder when the collection has no assets to name it (an
+    // experience without side assets still gets its catalogue, for offline visits).
+    void CleanUpCacheFolder(const ExperienceAssetCollection& assetCollection,
+                            const std::string& bundleId = {});
     void UpdateExperienceCacheFolderSize(const ExperienceAssetCollection& assetCollection);
 
     // Writes the index file (no-op without myPath).

@@ -8,6 +8,7 @@
 //   server.Start(0);           // 0: a free port
 //   ... server.baseUrl() ...   // "http://127.0.0.1:PORT/"
 //   server.Stop();
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -42,6 +43,11 @@ struct DemoOptions {
     std::string password;
     // Called with one short line per activity event, on the server's threads.
     std::function<void(const std::string&)> onEvent;
+    // A bundle sent in this many parts with a pause after each but the last, so a client paced
+    // to real time shows its download progress move; the demo bundles are small enough to
+    // arrive in one read otherwise. 1 sends it whole.
+    int bundleParts = 1;
+    std::chrono::milliseconds bundlePause{0};
 };
 
 class DemoServer {

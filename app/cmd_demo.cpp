@@ -1,0 +1,199 @@
+// velmora demo: the demo backend in this process and the app run against it through the
+// walk-through scenario, telling the story of what happens on standard output.
+#include <stdlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "Commands.h"
+#include "HeadlessRun.h"
+#include "Scenario.h"
+#include "Story.h"
+#include "demo/DemoServer.h"
+#include "engine/core/Application.h"
+#include "engine/core/DisplayText.h"
+#include "engine/serialize/Serialize.h"
+
+#ifndef VELMORA_DEMO_DIR
+#define VELMORA_DEMO_DIR "demo"
+#endif
+#ifndef VELMORA_DEMO_BUNDLE_DIR
+#define VELMORA_DEMO_BUNDLE_DIR "demo-bundles"
+#endif
+
+namespace velmora::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Paced, a bundle arrives in this many parts over about a second, so the loading menu's
+// progress moves as a user would see it on a slow line.
+constexpr int kBundleParts = 5;
+constexpr std::chrono::milliseconds kBundlePause{250};
+
+volatile std::sig_atomic_t interrupted = 0;
+extern "C" void OnInterrupt(int) {
+    interrupted = 1;
+}
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The scenario file with every "{api}" replaced by the backend's address (it changes with the
+// port), checked as `velmora run --script` checks it.
+engine::Result<std::shared_ptr<Scenario>> LoadWalkthrough(const std::string& path,
+                                                          const std::string& api) {
+    std::ifstream in(path);
+    if (!in) return engine::Fail("cannot read scenario file " + path);
+    std::ostringstream read;
+    read << in.rdbuf();
+    std::string text = read.str();
+    for (size_t at = text.find("{api}"); at != std::string::npos;
+         at = text.find("{api}", at + api.size()))
+        text.replace(at, 5, api);
+    engine::serialize::Json doc;
+    if (auto r = engine::serialize::ParseJson(text, doc, {.refuseDuplicateKeys = true}); !r)
+        return engine::Fail("scenario file " + path + ": " + r.error());
+    auto parsed = Scenario::Parse(doc);
+    if (!parsed) return engine::Fail(path + ": " + parsed.error());
+    return std::shared_ptr<Scenario>(std::move(*parsed));
+}
+
+// A fresh folder under the system's temporary folder, removed when this ends.
+class TempDataRoot {
+  public:
+    TempDataRoot() {
+        std::error_code ec;
+        const fs::path parent = fs::temp_directory_path(ec);
+        if (ec) return;  // $TMPDIR names no folder: no data root rather than one in the cwd
+        std::string pattern = (parent / "velmora-demo-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempDataRoot() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    TempDataRoot(const TempDataRoot&) = delete;
+    TempDataRoot& operator=(const TempDataRoot&) = delete;
+    [[nodiscard]] const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+class DemoCommand : public Command {
+  public:
+    CLI::App* Add(CLI::App& app) override {
+        auto* sub = app.add_subcommand(
+            "demo", "Run the walk-through against the embedded demo backend (docs/demo.md)");
+        sub->add_option("--data-root", dataRoot_,
+                        "Data folder of the app (default: a fresh temporary one, removed after)");
+        sub->add_flag("--fast", fast_, "Do not pace frames to real time");
+        sub->add_option("--port", port_, "Port of the demo backend on 127.0.0.1 (0: a free one)")
+            ->check(CLI::Range(0, 65535));
+        sub->add_option("--script", script_,
+                        "Scenario to run instead of the walk-through; \"{api}\" in it becomes the "
+                        "backend's address");
+        sub->add_option("--log", logFile_, "Write the app's log lines to this file");
+        sub->add_flag("--verbose", verbose_, "Also print the app's log lines to standard error");
+        return sub;
+    }
+
+    int Run() override {
+        auto loaded =
+            demo::LoadCatalogue(fs::path(VELMORA_DEMO_DIR) / "catalogue",
+                                fs::path(VELMORA_DEMO_DIR) / "pictures", VELMORA_DEMO_BUNDLE_DIR);
+        if (auto* error = std::get_if<demo::DemoError>(&loaded)) {
+            std::cerr << "velmora demo: " << engine::EscapeForDisplay(error->message) << "\n";
+            return 1;
+        }
+        for (const std::string& file : demo::MissingFiles(*std::get<0>(loaded)))
+            std::cerr << "velmora demo: warning: " << file
+                      << " is named by the catalogue but missing (are the demo bundles built?)\n";
+
+        // Declared before the server, so the server (whose threads report events to it) stops
+        // first.
+        Story story(std::cout);
+        demo::DemoServer server(
+            std::get<0>(std::move(loaded)),
+            {.email = Env("VELMORA_DEMO_EMAIL"),
+             .password = Env("VELMORA_DEMO_PASSWORD"),
+             .onEvent = [&story](const std::string& line) { story.EventReceived(line); },
+             .bundleParts = fast_ ? 1 : kBundleParts,
+             .bundlePause = kBundlePause});
+        if (auto error = server.Start(port_)) {
+            std::cerr << "velmora demo: " << error->message << "\n";
+            return 1;
+        }
+        auto scenario = LoadWalkthrough(script_, server.baseUrl());
+        if (!scenario) {
+            std::cerr << "velmora demo: " << engine::EscapeForDisplay(scenario.error()) << "\n";
+            return 2;
+        }
+
+        // A fresh data root unless one is named: every demo starts as a first launch.
+        std::unique_ptr<TempDataRoot> temp;
+        RunOptions options;
+        options.dataRoot = dataRoot_;
+        if (options.dataRoot.empty()) {
+            temp = std::make_unique<TempDataRoot>();
+            if (temp->path().empty()) {
+                std::cerr << "velmora demo: cannot make a temporary data folder\n";
+                return 1;
+            }
+            options.dataRoot = temp->path();
+        }
+        options.api = server.baseUrl();
+        options.minVersionUrl = server.baseUrl() + "version/minimum";
+        options.logFile = logFile_;
+        options.logToStderr = verbose_;
+        options.fast = fast_;
+        options.frames = 0;
+        options.settleSeconds = 5;
+        options.scenario = std::move(*scenario);
+        // Ctrl-C quits the app as on a device, so the temporary data root is still removed.
+        options.afterFrame = [&story] {
+            story.AfterFrame();
+            if (interrupted) engine::Application::Quit();
+        };
+        std::signal(SIGINT, OnInterrupt);
+        std::signal(SIGTERM, OnInterrupt);
+
+        story.Tell("The demo backend answers at " + server.baseUrl() +
+                   (fast_ ? " (unpaced run)" : ""));
+        int status = RunHeadless(options);
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        story.Finish();
+        if (interrupted) {
+            story.Tell("The walk-through was interrupted");
+            status = 130;
+        } else if (status == 0) {
+            story.Tell("The walk-through is complete");
+        } else {
+            story.Tell("The walk-through stopped (exit status " + std::to_string(status) + ")");
+        }
+        server.Stop();
+        return status;
+    }
+
+  private:
+    std::string dataRoot_;
+    bool fast_ = false;
+    int port_ = 0;
+    std::string script_ = std::string(VELMORA_DEMO_DIR) + "/walkthrough.json";
+    std::string logFile_;
+    bool verbose_ = false;
+};
+
+RegisterCommand<DemoCommand> registered;
+
+}  // namespace
+}  // namespace velmora::cli
