@@ -200,6 +200,16 @@ TEST_F(DemoBackend, CodesAndKeywordsResolveAsTheResolverExpects) {
         {"brand keyword code",
          ArcClient::GetExperienceFromKeywordWebRequest("AURELIA", "WELCOME"),
          {{"id", "exp-brand-welcome"}}},
+        // The code menu sends keyword codes and bare keywords as codes.
+        {"keyword code typed as a code",
+         ArcClient::GetObjectFromKeywordWebRequest("Start.Cube"),
+         {{"type", "experience"}, {"id", "exp-rotating-cube"}}},
+        {"brand keyword code typed as a code",
+         ArcClient::GetObjectFromKeywordWebRequest("AURELIA.WELCOME"),
+         {{"type", "experience"}, {"id", "exp-brand-welcome"}}},
+        {"channel keyword typed as a code",
+         ArcClient::GetObjectFromKeywordWebRequest("workshop"),
+         {{"type", "channel"}, {"id", "ch-workshop"}}},
     };
     for (auto& c : cases) {
         auto request = Sent(c.request);
@@ -223,6 +233,8 @@ TEST_F(DemoBackend, UnknownThingsAnswerTheBackendsErrorBody) {
         {"unknown keyword", ArcClient::GetBrandIdFromKeywordWebRequest("NOPE"), 404},
         {"unknown experience keyword",
          ArcClient::GetExperienceFromKeywordWebRequest("START", "NOPE"), 404},
+        {"keyword code of nothing", ArcClient::GetObjectFromKeywordWebRequest("START.NOPE"), 404},
+        {"keyword code of no channel", ArcClient::GetObjectFromKeywordWebRequest("NOPE.CUBE"), 404},
         {"unknown experience", ArcClient::GetExperienceWebRequest("exp-missing"), 404},
         {"unknown channel", ArcClient::GetChannelWebRequest("ch-missing"), 404},
         {"unknown brand", ArcClient::GetBrandWebRequest("br-missing"), 404},

@@ -529,7 +529,7 @@ struct DemoServer::State {
         if (n == 3 && s[1] == "string") {
             // Codes are matched as typed: case is part of a code.
             auto code = catalogue->codes.find(s[2]);
-            if (code == catalogue->codes.end()) return Error(res, 404, "Code not found"), true;
+            if (code == catalogue->codes.end()) return KeywordCode(res, s[2]), true;
             const Json& t = code->second;
             std::string type = t.value("type", "");
             if (type == "experience") {
@@ -550,17 +550,42 @@ struct DemoServer::State {
             return Error(res, 404, "Keyword not found"), true;
         }
         if (n == 3) {
-            const Json* owner = ChannelByKeyword(s[1]);
-            if (!owner) owner = BrandByKeyword(s[1]);
+            const Json* owner = KeywordOwner(s[1]);
             if (!owner) return Error(res, 404, "Keyword not found"), true;
-            for (const auto& id : owner->value("galleryItems", Json::array())) {
-                const Json& e = catalogue->experiences.at(id);
-                if (Upper(e.value("keyword", "")) == Upper(s[2]))
-                    return Send(res, Experience(id, false)), true;
-            }
-            return Error(res, 404, "Experience not found"), true;
+            const std::string id = ExperienceByKeyword(*owner, s[2]);
+            if (id.empty()) return Error(res, 404, "Experience not found"), true;
+            return Send(res, Experience(id, false)), true;
         }
         return false;
+    }
+
+    const Json* KeywordOwner(const std::string& keyword) const {
+        const Json* owner = ChannelByKeyword(keyword);
+        return owner ? owner : BrandByKeyword(keyword);
+    }
+
+    std::string ExperienceByKeyword(const Json& owner, const std::string& keyword) const {
+        for (const auto& id : owner.value("galleryItems", Json::array())) {
+            const Json& e = catalogue->experiences.at(id);
+            if (Upper(e.value("keyword", "")) == Upper(keyword)) return id.get<std::string>();
+        }
+        return {};
+    }
+
+    // The code menu sends keywords as typed codes too: "CHANNEL.ITEM" (any case) is the
+    // experience, a bare channel keyword the channel.
+    void KeywordCode(httplib::Response& res, const std::string& text) {
+        if (const auto dot = text.find('.'); dot != std::string::npos) {
+            const Json* owner = KeywordOwner(text.substr(0, dot));
+            const std::string id = owner ? ExperienceByKeyword(*owner, text.substr(dot + 1)) : "";
+            if (id.empty()) return Error(res, 404, "Code not found");
+            Json body = Experience(id, false);
+            body["type"] = "experience";
+            return Send(res, body);
+        }
+        if (const Json* c = ChannelByKeyword(text))
+            return Send(res, Json{{"type", "channel"}, {"id", (*c)["id"]}});
+        Error(res, 404, "Code not found");
     }
 
     bool File(httplib::Response& res, const std::string& kind, const std::string& name) {
