@@ -74,6 +74,14 @@ grep -q "^event experience/placed id=exp-rotating-cube " "$dir/serve.txt" ||
 grep -q "^event experience/closed id=exp-rotating-cube .*method=uibutton" "$dir/serve.txt" ||
   { echo "no close event by the back button:"; cat "$dir/serve.txt"; exit 1; }
 
+# Scanned and placed, not left: the state file tells where the experience stands.
+scan_place='{"waitFor":{"menu":"viewMenu"},"timeout":120},
+  {"frames":30},
+  {"camera":{"position":[0,0,0],"euler":[60,0,0]},"frames":120},
+  {"waitFor":{"text":"Tap to place"},"timeout":120},'
+placed='{"click":"'$canvas'/ViewMenu/PlaceButton"},
+  {"frames":30}'
+
 # --- the same code with the network off: the cached bundle opens, nothing reaches the server
 cat >"$dir/offline.json" <<JSON
 {"steps":[
@@ -81,8 +89,8 @@ cat >"$dir/offline.json" <<JSON
   {"network":"off"},
   {"code":"cube42"},
   {"waitFor":{"scene":"viewExperience"},"timeout":120},
-  {"waitFor":{"menu":"viewMenu"},"timeout":120},
-  {"frames":30}
+  $scan_place
+  $placed
 ]}
 JSON
 mark=$(($(wc -l <"$dir/serve.txt") + 1))
@@ -94,9 +102,37 @@ assert (s["scene"], s["menu"]) == ("viewExperience", "viewMenu"), (s["scene"], s
 assert s["errorText"] == "", s["errorText"]
 log = open(sys.argv[2]).read()
 assert "Experience bundle downloaded" not in log, "the cached bundle is used"
+# On the floor ahead (the camera at the origin, 60 degrees down), turned to face the user.
+pose = s["experiencePose"]
+assert pose is not None and s["hasPlaced"] is True, s
+x, y, z = pose["position"]
+assert abs(y + 1.4) < 1e-3 and abs(x) < 1e-3 and 0.5 < z < 1.1, pose
+assert abs(pose["euler"][1] - 180) < 1, pose
 PY
 got=$(events_since "$mark" | grep -v '^app/loggedin$' || true)
 [ -z "$got" ] || { echo "events reached the server with the network off: $got"; exit 1; }
+
+# --- a finger dragged across the AR view turns the preview, and the placed experience with it:
+# 400 pixels over 20 frames at 10 degrees per pixel-second is 66.7 degrees the other way.
+cat >"$dir/drag.json" <<JSON
+{"steps":[
+  {"waitFor":{"menu":"featuredChannelsMenu"},"timeout":60},
+  {"code":"cube42"},
+  {"waitFor":{"scene":"viewExperience"},"timeout":120},
+  $scan_place
+  {"drag":{"from":[100,500],"to":[500,500],"frames":20}},
+  {"frames":5},
+  $placed
+]}
+JSON
+run "$dir/data" "$dir/drag.json" "$dir/drag-state.json" "$dir/drag-log.txt"
+python3 - "$dir/drag-state.json" <<'PY'
+import json, sys
+s = json.load(open(sys.argv[1]))
+pose = s["experiencePose"]
+assert pose is not None, s
+assert abs(pose["euler"][1] - (180 - 400 * 10 / 60)) < 1, pose
+PY
 
 # --- a return address given with the code is opened on leaving
 ret='https%3A%2F%2Fshop.example%2Fback'
