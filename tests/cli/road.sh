@@ -41,8 +41,11 @@ run() {  # data-root script state log [more options]
     { echo "run failed:"; cat "$dir/stderr.txt"; tail -40 "$log"; exit 1; }
 }
 
-# What the server printed since line $1, one event per line without its details.
-events_since() { tail -n +"$1" "$dir/serve.txt" | sed -n 's/^event \([^ ]*\).*/\1/p'; }
+# What the server printed since line $1, one event per line without its details, sorted:
+# events sent close together may arrive in either order.
+events_since() { tail -n +"$1" "$dir/serve.txt" | sed -n 's/^event \([^ ]*\).*/\1/p' | sort; }
+# The events a run's log says it sent, in the order sent.
+events_sent() { sed -n 's|^\[info\] Sending to XAPI: .*/xapi/insert/\([a-z]*/[a-z]*\).*|\1|p' "$1"; }
 
 # --- the road of cube42
 cat >"$dir/cube.json" <<JSON
@@ -66,8 +69,11 @@ errors = [l for l in log.splitlines() if l.startswith("[error]")]
 assert not errors, errors
 assert "Experience bundle downloaded" in log
 PY
-got=$(events_since "$mark" | grep -v '^app/loggedin$' | tr '\n' ' ')
+got=$(events_sent "$dir/cube-log.txt" | grep -v '^app/loggedin$' | tr '\n' ' ')
 want="app/code experience/experienced experience/placed experience/closed "
+[ "$got" = "$want" ] || { echo "events sent: '$got', wanted '$want'"; exit 1; }
+got=$(events_since "$mark" | grep -v '^app/loggedin$' | tr '\n' ' ')
+want="app/code experience/closed experience/experienced experience/placed "
 [ "$got" = "$want" ] || { echo "events: '$got', wanted '$want'"; cat "$dir/serve.txt"; exit 1; }
 grep -q "^event experience/placed id=exp-rotating-cube " "$dir/serve.txt" ||
   { echo "the place event does not name the experience:"; cat "$dir/serve.txt"; exit 1; }
@@ -187,8 +193,7 @@ assert "ARF: IMAGE ANCHOR SPAWNED AT (0, 0.2, 2.99)" in log
 errors = [l for l in log.splitlines() if l.startswith("[error]")]
 assert not errors, errors
 PY
-# Opened and placed in one frame: the two events may arrive either way round.
-got=$(events_since "$mark" | grep -v '^app/loggedin$' | sort | tr '\n' ' ')
+got=$(events_since "$mark" | grep -v '^app/loggedin$' | tr '\n' ' ')
 want="app/code experience/experienced experience/placed "
 [ "$got" = "$want" ] || { echo "events: '$got', wanted '$want'"; cat "$dir/serve.txt"; exit 1; }
 grep -q "^event experience/placed id=exp-poster-frame " "$dir/serve.txt" ||
