@@ -23,6 +23,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/ShareSheet.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/settings/StoredSettings.h"
 #include "engine/web/WebRequests.h"
 #include "menus/MenuDirector.h"
@@ -42,6 +43,15 @@ nlohmann::ordered_json StateOf(engine::Engine&) {
     // In the viewing scene the viewer places; in the menu scene the controller's in-place path.
     ExperienceViewer* viewer = ExperienceViewer::Instance();
     s["hasPlaced"] = viewer ? viewer->hasPlaced : velm ? velm->hasPlaced : false;
+    // Where the viewer placed the experience (world space), null before placement.
+    nlohmann::ordered_json pose;
+    if (engine::GameObject* anchor =
+            viewer && viewer->hasPlaced ? viewer->arAnchor.get() : nullptr) {
+        const engine::Vector3 p = anchor->transform()->position();
+        const engine::Vector3 e = anchor->transform()->rotation().eulerAngles();
+        pose = {{"position", {p.x, p.y, p.z}}, {"euler", {e.x, e.y, e.z}}};
+    }
+    s["experiencePose"] = pose;
     auto urls = nlohmann::ordered_json::array();
     for (const std::string& url : engine::Application::openedUrls())
         urls.push_back(engine::UrlForDisplay(url));

@@ -18,6 +18,10 @@ namespace {
 
 using Json = engine::serialize::Json;
 
+// A drag without "frames" lasts a sixth of a second; the longest a minute.
+constexpr int kDefaultDragFrames = 10;
+constexpr long long kMaxDragFrames = 3600;
+
 bool Coordinate(const Json& v) {
     return v.is_number() && std::isfinite(v.get<double>()) && std::abs(v.get<double>()) <= 1e6;
 }
@@ -39,6 +43,18 @@ std::string Pixels(engine::Vector2 p) {
     return s.str();
 }
 
+// Outside the screen a touch reaches nothing; said before the finger goes down.
+std::optional<std::string> OffScreen(const std::string& what, engine::Vector2 p) {
+    if (p.x >= 0 && p.y >= 0 && p.x <= engine::Screen::width() && p.y <= engine::Screen::height())
+        return std::nullopt;
+    return what + " " + Pixels(p) + ": not on the " + std::to_string(engine::Screen::width()) +
+           "x" + std::to_string(engine::Screen::height()) + " screen";
+}
+
+engine::Vector2 Point(const Json& at) {
+    return {at[0].get<float>(), at[1].get<float>()};
+}
+
 ScenarioOutcome Click(const std::string& where, const std::string& path,
                       const std::function<void()>& stepFrame) {
     const auto at = engine::PressPointOf(engine::FindObjectByPath(path), path);
@@ -54,12 +70,29 @@ ScenarioOutcome Click(const std::string& where, const std::string& path,
 
 ScenarioOutcome Tap(const std::string& where, const Json& at,
                     const std::function<void()>& stepFrame) {
-    const engine::Vector2 p{at[0].get<float>(), at[1].get<float>()};
-    if (p.x < 0 || p.y < 0 || p.x > engine::Screen::width() || p.y > engine::Screen::height())
-        return {2, where + ": cannot tap " + Pixels(p) + ": not on the " +
-                       std::to_string(engine::Screen::width()) + "x" +
-                       std::to_string(engine::Screen::height()) + " screen"};
+    const engine::Vector2 p = Point(at);
+    if (auto bad = OffScreen("cannot tap", p)) return {2, where + ": " + *bad};
     PressAndRelease(p, stepFrame);
+    return {};
+}
+
+// One finger down at "from", moved in equal steps over "frames" frames to "to", lifted there:
+// the same pointer routing as a tap, so a drag not over an element reaches the AR view.
+ScenarioOutcome Drag(const std::string& where, const Json& v,
+                     const std::function<void()>& stepFrame) {
+    const engine::Vector2 from = Point(v["from"]), to = Point(v["to"]);
+    if (auto bad = OffScreen("cannot drag from", from)) return {2, where + ": " + *bad};
+    if (auto bad = OffScreen("cannot drag to", to)) return {2, where + ": " + *bad};
+    const int frames = v.value("frames", kDefaultDragFrames);
+    engine::Input::SimulateTouchBegin(0, from);
+    stepFrame();
+    for (int n = 1; n <= frames; ++n) {
+        const float t = static_cast<float>(n) / static_cast<float>(frames);
+        engine::Input::SimulateTouchMove(0, from + (to - from) * t);
+        stepFrame();
+    }
+    engine::Input::SimulateTouchEnd(0, to);
+    stepFrame();
     return {};
 }
 
@@ -92,7 +125,7 @@ ScenarioOutcome Type(const std::string& where, const Json& v,
 }  // namespace
 
 bool IsUIStep(const std::string& key) {
-    return key == "click" || key == "tap" || key == "type";
+    return key == "click" || key == "tap" || key == "type" || key == "drag";
 }
 
 std::optional<std::string> CheckUIStep(const std::string& key, const Json& v) {
@@ -104,6 +137,21 @@ std::optional<std::string> CheckUIStep(const std::string& key, const Json& v) {
         if (v.is_array() && v.size() == 2 && Coordinate(v[0]) && Coordinate(v[1]))
             return std::nullopt;
         return "[x, y] in screen pixels";
+    }
+    if (key == "drag") {
+        auto point = [](const Json& p) {
+            return p.is_array() && p.size() == 2 && Coordinate(p[0]) && Coordinate(p[1]);
+        };
+        const bool frames = v.is_object() && v.contains("frames");
+        const bool ok =
+            v.is_object() && v.contains("from") && point(v["from"]) && v.contains("to") &&
+            point(v["to"]) &&
+            (!frames || (v["frames"].is_number_integer() && v["frames"].get<long long>() >= 1 &&
+                         v["frames"].get<long long>() <= kMaxDragFrames)) &&
+            v.size() == 2u + (frames ? 1u : 0u);
+        if (ok) return std::nullopt;
+        return "{\"from\": [x, y], \"to\": [x, y], \"frames\": 1 to " +
+               std::to_string(kMaxDragFrames) + "} in screen pixels";
     }
     if (key == "type") {
         const bool ok = v.is_object() && v.contains("field") && v["field"].is_string() &&
@@ -122,6 +170,7 @@ ScenarioOutcome RunUIStep(const std::string& where, const Json& step,
     if (step.contains("click")) return Click(where, step["click"].get<std::string>(), stepFrame);
     if (step.contains("tap")) return Tap(where, step["tap"], stepFrame);
     if (step.contains("type")) return Type(where, step["type"], stepFrame);
+    if (step.contains("drag")) return Drag(where, step["drag"], stepFrame);
     return {2, where + ": not a UI step"};
 }
 

@@ -85,3 +85,19 @@ void Velm::ClearMenuFromMemory() {
 }
 
 }  // namespace velmora
+
+namespace velmora {
+
+engine::Routine Velm::SetupImageTrackingRoutine(std::string slug) {
+    engine::Log::Info("Setting up image tracking for: " + slug);
+    co_await engine::NextFrame{};
+}
+
+engine::Routine Velm::AddARcoreTrackingImage(std::string name,
+                                             std::shared_ptr<engine::Texture2D> image, float size) {
+    (void)image;
+    engine::Log::Info("Adding tracking image: " + name + " (" + std::to_string(size) + " m)");
+    co_await engine::WaitForSeconds{1.0};
+}
+
+}  // namespace velmora

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "backend/ArcClient.h"
 #include "core/Velm.h"
@@ -377,5 +379,31 @@ TEST(AspectFactor, TableOfScreens) {
         ASSERT_TRUE(app.RunUntilScene("menu"));
         EXPECT_FLOAT_EQ(AppManager::Instance()->aspectScaleFactor, c.factor);
         EXPECT_TRUE(log.ContainsSubstring("Aspect: "));
+    }
+}
+
+TEST_F(InMenuScene, ImageTrackingStepsOfTheInPlacePathTakeAFrameAndASecond) {
+    struct Case {
+        const char* what;
+        std::function<engine::Routine()> start;
+        int minFrames, maxFrames;  // frames of 1/60 s until it ends
+    };
+    const std::vector<Case> cases = {
+        {"set-up", [&] { return velm->SetupImageTrackingRoutine("demo-poster"); }, 1, 1},
+        // A second of 1/60 s frames may add up to just short of a second: one frame more.
+        {"add image", [&] { return velm->AddARcoreTrackingImage("demo-poster", nullptr, 0.3f); },
+         60, 61},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::RoutineHandle h = velm->StartRoutine(c.start());
+        int frames = 0;
+        while (h.IsRunning() && frames <= c.maxFrames) {
+            app.eng().Step();
+            ++frames;
+        }
+        EXPECT_GE(frames, c.minFrames);
+        EXPECT_LE(frames, c.maxFrames);
+        EXPECT_FALSE(h.IsRunning());
     }
 }

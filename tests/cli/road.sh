@@ -41,8 +41,11 @@ run() {  # data-root script state log [more options]
     { echo "run failed:"; cat "$dir/stderr.txt"; tail -40 "$log"; exit 1; }
 }
 
-# What the server printed since line $1, one event per line without its details.
-events_since() { tail -n +"$1" "$dir/serve.txt" | sed -n 's/^event \([^ ]*\).*/\1/p'; }
+# What the server printed since line $1, one event per line without its details, sorted:
+# events sent close together may arrive in either order.
+events_since() { tail -n +"$1" "$dir/serve.txt" | sed -n 's/^event \([^ ]*\).*/\1/p' | sort; }
+# The events a run's log says it sent, in the order sent.
+events_sent() { sed -n 's|^\[info\] Sending to XAPI: .*/xapi/insert/\([a-z]*/[a-z]*\).*|\1|p' "$1"; }
 
 # --- the road of cube42
 cat >"$dir/cube.json" <<JSON
@@ -66,13 +69,24 @@ errors = [l for l in log.splitlines() if l.startswith("[error]")]
 assert not errors, errors
 assert "Experience bundle downloaded" in log
 PY
-got=$(events_since "$mark" | grep -v '^app/loggedin$' | tr '\n' ' ')
+got=$(events_sent "$dir/cube-log.txt" | grep -v '^app/loggedin$' | tr '\n' ' ')
 want="app/code experience/experienced experience/placed experience/closed "
+[ "$got" = "$want" ] || { echo "events sent: '$got', wanted '$want'"; exit 1; }
+got=$(events_since "$mark" | grep -v '^app/loggedin$' | tr '\n' ' ')
+want="app/code experience/closed experience/experienced experience/placed "
 [ "$got" = "$want" ] || { echo "events: '$got', wanted '$want'"; cat "$dir/serve.txt"; exit 1; }
 grep -q "^event experience/placed id=exp-rotating-cube " "$dir/serve.txt" ||
   { echo "the place event does not name the experience:"; cat "$dir/serve.txt"; exit 1; }
 grep -q "^event experience/closed id=exp-rotating-cube .*method=uibutton" "$dir/serve.txt" ||
   { echo "no close event by the back button:"; cat "$dir/serve.txt"; exit 1; }
+
+# Scanned and placed, not left: the state file tells where the experience stands.
+scan_place='{"waitFor":{"menu":"viewMenu"},"timeout":120},
+  {"frames":30},
+  {"camera":{"position":[0,0,0],"euler":[60,0,0]},"frames":120},
+  {"waitFor":{"text":"Tap to place"},"timeout":120},'
+placed='{"click":"'$canvas'/ViewMenu/PlaceButton"},
+  {"frames":30}'
 
 # --- the same code with the network off: the cached bundle opens, nothing reaches the server
 cat >"$dir/offline.json" <<JSON
@@ -81,8 +95,8 @@ cat >"$dir/offline.json" <<JSON
   {"network":"off"},
   {"code":"cube42"},
   {"waitFor":{"scene":"viewExperience"},"timeout":120},
-  {"waitFor":{"menu":"viewMenu"},"timeout":120},
-  {"frames":30}
+  $scan_place
+  $placed
 ]}
 JSON
 mark=$(($(wc -l <"$dir/serve.txt") + 1))
@@ -94,9 +108,37 @@ assert (s["scene"], s["menu"]) == ("viewExperience", "viewMenu"), (s["scene"], s
 assert s["errorText"] == "", s["errorText"]
 log = open(sys.argv[2]).read()
 assert "Experience bundle downloaded" not in log, "the cached bundle is used"
+# On the floor ahead (the camera at the origin, 60 degrees down), turned to face the user.
+pose = s["experiencePose"]
+assert pose is not None and s["hasPlaced"] is True, s
+x, y, z = pose["position"]
+assert abs(y + 1.4) < 1e-3 and abs(x) < 1e-3 and 0.5 < z < 1.1, pose
+assert abs(pose["euler"][1] - 180) < 1, pose
 PY
 got=$(events_since "$mark" | grep -v '^app/loggedin$' || true)
 [ -z "$got" ] || { echo "events reached the server with the network off: $got"; exit 1; }
+
+# --- a finger dragged across the AR view turns the preview, and the placed experience with it:
+# 400 pixels over 20 frames at 10 degrees per pixel-second is 66.7 degrees the other way.
+cat >"$dir/drag.json" <<JSON
+{"steps":[
+  {"waitFor":{"menu":"featuredChannelsMenu"},"timeout":60},
+  {"code":"cube42"},
+  {"waitFor":{"scene":"viewExperience"},"timeout":120},
+  $scan_place
+  {"drag":{"from":[100,500],"to":[500,500],"frames":20}},
+  {"frames":5},
+  $placed
+]}
+JSON
+run "$dir/data" "$dir/drag.json" "$dir/drag-state.json" "$dir/drag-log.txt"
+python3 - "$dir/drag-state.json" <<'PY'
+import json, sys
+s = json.load(open(sys.argv[1]))
+pose = s["experiencePose"]
+assert pose is not None, s
+assert abs(pose["euler"][1] - (180 - 400 * 10 / 60)) < 1, pose
+PY
 
 # --- a return address given with the code is opened on leaving
 ret='https%3A%2F%2Fshop.example%2Fback'
@@ -151,8 +193,7 @@ assert "ARF: IMAGE ANCHOR SPAWNED AT (0, 0.2, 2.99)" in log
 errors = [l for l in log.splitlines() if l.startswith("[error]")]
 assert not errors, errors
 PY
-# Opened and placed in one frame: the two events may arrive either way round.
-got=$(events_since "$mark" | grep -v '^app/loggedin$' | sort | tr '\n' ' ')
+got=$(events_since "$mark" | grep -v '^app/loggedin$' | tr '\n' ' ')
 want="app/code experience/experienced experience/placed "
 [ "$got" = "$want" ] || { echo "events: '$got', wanted '$want'"; cat "$dir/serve.txt"; exit 1; }
 grep -q "^event experience/placed id=exp-poster-frame " "$dir/serve.txt" ||

@@ -44,6 +44,13 @@ expect 0 "{\"steps\":[$menu,{\"tap\":[540,960]},{\"tap\":[0,0]}]}"
 expect 2 "{\"steps\":[$menu,{\"tap\":[-1,10]}]}" 'step 2: cannot tap [-1, 10]: not on the 1080x1920 screen'
 expect 2 "{\"steps\":[$menu,{\"tap\":[10,1921]}]}" 'not on the 1080x1920 screen'
 
+# A drag on the screen is carried out; one that starts or ends off it is not.
+expect 0 "{\"steps\":[$menu,{\"drag\":{\"from\":[100,900],\"to\":[900,900],\"frames\":5}},{\"drag\":{\"from\":[0,0],\"to\":[10,10]}}]}"
+expect 2 "{\"steps\":[$menu,{\"drag\":{\"from\":[-1,10],\"to\":[5,5]}}]}" \
+  'step 2: cannot drag from [-1, 10]: not on the 1080x1920 screen'
+expect 2 "{\"steps\":[$menu,{\"drag\":{\"from\":[5,5],\"to\":[5,1921]}}]}" \
+  'step 2: cannot drag to [5, 1921]: not on the 1080x1920 screen'
+
 # A click or a type on what is not there, or on what is not a control, fails with the reason.
 expect 2 "{\"steps\":[$menu,{\"click\":\"NoSuchCanvas/NoButton\"}]}" \
   'step 2: cannot click: there is no object "NoSuchCanvas/NoButton"'
@@ -107,6 +114,13 @@ done <<'CASES'
 {"steps":[{"type":{"field":"A/B","text":"x","submit":"yes"}}]}|bad value for "type"
 {"steps":[{"type":{"field":"A/B","text":"x","extra":1}}]}|bad value for "type"
 {"steps":[{"waitFor":{"text":5}}]}|bad value for "waitFor"
+{"steps":[{"drag":[1,2]}]}|step 1: bad value for "drag": [1,2] (wants {"from": [x, y], "to": [x, y], "frames": 1 to 3600} in screen pixels)
+{"steps":[{"drag":{"from":[1,2]}}]}|bad value for "drag"
+{"steps":[{"drag":{"from":[1,2],"to":[3]}}]}|bad value for "drag"
+{"steps":[{"drag":{"from":[1,2],"to":[3,4],"frames":0}}]}|bad value for "drag"
+{"steps":[{"drag":{"from":[1,2],"to":[3,4],"frames":3601}}]}|bad value for "drag"
+{"steps":[{"drag":{"from":[1,2],"to":[3,4],"frames":2.5}}]}|bad value for "drag"
+{"steps":[{"drag":{"from":[1,2],"to":[3,4],"speed":1}}]}|bad value for "drag"
 CASES
 
 # --safe-area: whole pixels inside the screen.

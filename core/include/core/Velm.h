@@ -21,6 +21,7 @@
 namespace engine {
 class AssetBundle;
 class AudioSource;
+class Texture2D;
 }  // namespace engine
 
 namespace velmora {
@@ -133,6 +134,13 @@ class Velm : public engine::Component {
     void ShareCallback(bool completed, const std::string& activityType, const std::string& error);
     void ShareCallback(bool success, const std::string& message);
     void PlayDebugSound();
+    // ---- image tracking of the in-place path: it tracks nothing; these keep the timing the
+    // path's callers expect (the viewer's AR manager does the real set-up)
+    // One frame.
+    engine::Routine SetupImageTrackingRoutine(std::string slug);
+    // One second.
+    engine::Routine AddARcoreTrackingImage(std::string name,
+                                           std::shared_ptr<engine::Texture2D> image, float size);
     void _OnTrackingFound();
     void _OnTrackingLost();
     void PlaceObject(const engine::Vector3& position, const engine::Quaternion& rotation);
