@@ -9,12 +9,14 @@
 #include "HostCommon.h"
 #include "Scenario.h"
 #include "UIHost.h"
+#include "WindowHost.h"
 #include "backend/BuildSettings.h"
 #include "compose/AppNames.h"
 #include "compose/Composition.h"
 #include "content/Scenes.h"
 #include "core/ExperienceViewer.h"
 #include "core/Velm.h"
+#include "engine/ar/ARSession.h"
 #include "engine/core/Application.h"
 #include "engine/core/DeepLinks.h"
 #include "engine/core/DisplayText.h"
@@ -52,6 +54,16 @@ nlohmann::ordered_json StateOf(engine::Engine&) {
         pose = {{"position", {p.x, p.y, p.z}}, {"euler", {e.x, e.y, e.z}}};
     }
     s["experiencePose"] = pose;
+    // The AR device's pose in session space (the AR camera's), null without an AR session.
+    nlohmann::ordered_json device;
+    if (engine::ar::ARSession* session = engine::ar::ARSession::current();
+        session && session->device()) {
+        const engine::Pose p = session->device()->devicePose();
+        const engine::Vector3 e = p.rotation.eulerAngles();
+        device = {{"position", {p.position.x, p.position.y, p.position.z}},
+                  {"euler", {e.x, e.y, e.z}}};
+    }
+    s["devicePose"] = device;
     auto urls = nlohmann::ordered_json::array();
     for (const std::string& url : engine::Application::openedUrls())
         urls.push_back(engine::UrlForDisplay(url));
@@ -84,6 +96,15 @@ int RunHeadless(const RunOptions& options) {
         }
         scenario = std::move(*loaded);
     }
+    std::vector<TimedWindowEvent> windowEvents;
+    if (!options.windowEventsFile.empty()) {
+        auto loaded = LoadWindowEvents(options.windowEventsFile);
+        if (!loaded) {
+            std::cerr << "velmora: " << engine::EscapeForDisplay(loaded.error()) << "\n";
+            return 2;
+        }
+        windowEvents = std::move(*loaded);
+    }
 
     const std::string dataRoot = ResolveDataRoot(options.dataRoot);
     if (auto prepared = PrepareDataRoot(dataRoot); !prepared) {
@@ -105,6 +126,15 @@ int RunHeadless(const RunOptions& options) {
     content::BuildSettings build;
     compose::ComposeApp(eng, build);
     if (!options.deepLink.empty()) engine::DeepLinks::SetLaunchLink(options.deepLink);
+    std::unique_ptr<WindowHost> window;
+    if (options.window) {
+        auto opened = WindowHost::Open(std::move(windowEvents));
+        if (!opened) {
+            std::cerr << "velmora: " << engine::EscapeForDisplay(opened.error()) << "\n";
+            return 1;
+        }
+        window = std::move(*opened);
+    }
     eng.Start();
 
     // A device shows a frame every 1/60 s; pacing keeps network and disk at their real share.
@@ -112,9 +142,19 @@ int RunHeadless(const RunOptions& options) {
     const auto start = Clock::now();
     const auto frameLength = std::chrono::duration<double>(eng.options().frameDelta);
     long long frame = 0;
+    std::string windowFailure;
     auto stepFrame = [&] {
+        if (window && !window->BeforeFrame(static_cast<float>(eng.options().frameDelta))) {
+            // Closed: the app quits as on a device, and the loops see it.
+            if (!window->failure().empty() && windowFailure.empty()) {
+                windowFailure = window->failure();
+                engine::Application::Quit();
+            }
+            return;
+        }
         eng.Step();
         ++frame;
+        if (window) window->AfterFrame();
         if (options.afterFrame) options.afterFrame();
         if (!options.fast) {
             // Transfers keep moving while the frame waits for its time.
@@ -130,8 +170,15 @@ int RunHeadless(const RunOptions& options) {
             status = outcome.status;
         }
     }
-    for (int i = 0; status == 0 && i < options.frames && !engine::Application::isQuitting(); ++i) {
+    if (window) window->StartEvents();
+    for (long long i = 0; status == 0 && (options.frames < 0 || i < options.frames) &&
+                          !engine::Application::isQuitting();
+         ++i) {
         stepFrame();
+    }
+    if (status == 0 && !windowFailure.empty()) {
+        std::cerr << "velmora: " << engine::EscapeForDisplay(windowFailure) << "\n";
+        status = 2;
     }
     if (status == 0 && options.settleSeconds > 0) {
         const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(

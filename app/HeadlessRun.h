@@ -20,8 +20,12 @@ struct RunOptions {
     std::string stateFile;
     std::string scriptFile;
     std::string deepLink;  // the link the app is launched by ("" none)
-    int frames = 600;
+    int frames = 600;      // below 0: until the app quits (a window run until it is closed)
     bool fast = false;
+    // Show the run in a desktop window (docs/rendering.md), driven by its mouse and keyboard and
+    // by the synthetic events of `windowEventsFile` when given.
+    bool window = false;
+    std::string windowEventsFile;
     int screenWidth = 1080;
     int screenHeight = 1920;
     std::optional<engine::Rect> safeArea;  // pixels; the whole screen when absent

@@ -190,6 +190,10 @@ nlohmann::ordered_json UIState() {
         if (e.hasText) j["text"] = e.text;
         j["interactable"] = e.interactable;
         if (e.kind == engine::UIElementKind::Toggle) j["isOn"] = e.isOn;
+        // Where it is on the screen (pixels from the lower-left, clipped as listed), so that a
+        // driver outside the process (the window test) can aim at it.
+        const engine::Rect& r = e.screenRect;
+        j["rect"] = {r.x, r.y, r.width, r.height};
         out.push_back(std::move(j));
     }
     return out;

@@ -30,6 +30,12 @@ class RunCommand : public Command {
                                             "; after a scenario, frames added after it)")
                             ->check(CLI::Range(0, static_cast<int>(kMaxStepFrames)));
         sub->add_flag("--fast", o_.fast, "Do not pace frames to real time");
+        sub->add_flag("--window", o_.window,
+                      "Show the run in a desktop window; it lasts until the window is closed "
+                      "unless --frames is given (docs/rendering.md)");
+        sub->add_option("--window-events", o_.windowEventsFile,
+                        "Play these synthetic events into the window (for tests)")
+            ->needs(sub->get_option("--window"));
         sub->add_option("--log", o_.logFile, "Also write log lines to this file");
         sub->add_option("--state", o_.stateFile, "Write the final state as JSON to this file");
         sub->add_option("--screen", screen_, "Screen size WxH (default 1080x1920)");
@@ -64,6 +70,8 @@ class RunCommand : public Command {
         }
         // With a scenario, only frames asked for are added after it.
         if (!o_.scriptFile.empty() && framesOption_->count() == 0) o_.frames = 0;
+        // A window stays until it is closed, after a scenario too.
+        if (o_.window && framesOption_->count() == 0) o_.frames = -1;
         return RunHeadless(o_);
     }
 

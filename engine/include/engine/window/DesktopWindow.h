@@ -1,0 +1,66 @@
+#pragma once
+// The desktop window of `velmora run --window`: an SDL2 window with an OpenGL 3.3 core context,
+// its mouse and keyboard fed to the engine through WindowInput, and closing it quits the app as
+// on a device. Only the host links this target.
+//
+//   auto window = DesktopWindow::Open({.title = "Velmora"});
+//   while (!Application::isQuitting()) {
+//       window->PumpEvents(); engine.Step(); window->Present();
+//   }
+#include <memory>
+#include <string>
+
+#include "engine/core/Result.h"
+#include "engine/math/Vector2.h"
+#include "engine/window/WindowInput.h"
+
+namespace engine::window {
+
+struct WindowOptions {
+    std::string title = "Velmora";
+};
+
+// An event as the window system would deliver it, for tests that drive the window: it goes
+// through the window's own event queue and is read like any other. Points are window pixels
+// (y down from the top-left); keys are the window system's key names ("W", "Left", "O",
+// "Left Ctrl").
+struct SyntheticEvent {
+    enum class Kind { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, Text, Close };
+    Kind kind = Kind::PointerMove;
+    PointerButton button = PointerButton::Left;
+    Vector2 at;
+    std::string key;
+    std::string text;
+};
+
+class DesktopWindow {
+  public:
+    // Opens a window for the engine's screen (engine::Screen), shrunk to fit the desktop when
+    // the screen is larger, keeping its shape. Needs a running engine.
+    static Result<std::unique_ptr<DesktopWindow>> Open(const WindowOptions& options);
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // Takes the events that arrived into the engine's input and walks the device by the keys
+    // held (call once a frame, before the engine steps). A closed window quits the app
+    // (Application::Quit); false from then on.
+    bool PumpEvents(float deltaTime);
+    // Shows the frame: the main camera's clear colour over the whole window, until a render
+    // device draws into it.
+    void Present();
+    // Puts `event` on the window's queue; fails for a key name the window system does not know.
+    Result<void> Push(const SyntheticEvent& event);
+
+    [[nodiscard]] int width() const;
+    [[nodiscard]] int height() const;
+    // The OpenGL version of the context ("3.3 (Core Profile) Mesa ...").
+    [[nodiscard]] const std::string& glVersion() const;
+
+  private:
+    struct Impl;
+    explicit DesktopWindow(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine::window
