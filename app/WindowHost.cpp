@@ -101,8 +101,8 @@ engine::Result<std::vector<TimedWindowEvent>> LoadWindowEvents(const std::string
 engine::Result<std::unique_ptr<WindowHost>> WindowHost::Open(std::vector<TimedWindowEvent> events) {
     auto window = engine::window::DesktopWindow::Open({.title = "Velmora"});
     if (!window) return window.failure();
-    std::cout << "Velmora window " << (*window)->width() << "x" << (*window)->height()
-              << ", OpenGL " << (*window)->glVersion() << "\n"
+    std::cout << "Velmora window " << (*window)->width() << "x" << (*window)->height() << ", "
+              << (*window)->videoDriver() << ", OpenGL " << (*window)->glVersion() << "\n"
               << "Shows the main camera's clear colour; the OpenGL renderer does not draw into "
                  "the window yet\n"
               << engine::window::ControlsHelp() << std::flush;

@@ -30,6 +30,36 @@ export SDL_VIDEODRIVER=x11
 
 canvas=MenuCanvas/SafeArea
 
+# Fails with `status` and `text` in its error output: events-file [more options].
+expect_failure() {
+  local status=$1 text=$2 events=$3; shift 3
+  printf '%s\n' "$events" >"$dir/bad.json"
+  set +e
+  timeout 60 "$velmora" run --data-root "$dir/bad" --window --window-events "$dir/bad.json" "$@" \
+    >/dev/null 2>"$dir/err.txt"
+  local got=$?
+  set -e
+  [ "$got" -eq "$status" ] || { echo "'$events' gave $got, not $status"; cat "$dir/err.txt"; exit 1; }
+  grep -qF -- "$text" "$dir/err.txt" || { echo "'$events': missing '$text' in:"; cat "$dir/err.txt"; exit 1; }
+}
+# A malformed events file fails before the window opens; a key the window system does not know
+# fails at its frame.
+expect_failure 2 'event 1: "at" wants [x, y] in window pixels' '{"events":[{"frame":0,"press":"left"}]}'
+expect_failure 2 'event 2: "frame" wants a whole number' '{"events":[{"frame":0,"close":true},{"frame":-1,"close":true}]}'
+expect_failure 2 'event 1: a button is "left" or "right"' '{"events":[{"frame":0,"press":"middle","at":[1,1]}]}'
+expect_failure 2 'event 1: one event kind an entry' '{"events":[{"frame":0,"move":[1,1],"keyDown":"W"}]}'
+expect_failure 2 'event 1: no event kind' '{"events":[{"frame":0}]}'
+expect_failure 2 'an object with an "events" array' '{"events":{}}'
+expect_failure 2 'window event 1: no key is called "Hyperspace"' '{"events":[{"frame":0,"keyDown":"Hyperspace"}]}' --frames 5
+# No display, and no driver asked for by name: no window that no one would see.
+set +e
+env -u DISPLAY -u SDL_VIDEODRIVER timeout 60 "$velmora" run --data-root "$dir/bad" --window \
+  --frames 5 >/dev/null 2>"$dir/err.txt"
+got=$?
+set -e
+[ "$got" -eq 1 ] && grep -q "cannot open a window" "$dir/err.txt" ||
+  { echo "no display gave $got:"; cat "$dir/err.txt"; exit 1; }
+
 # Runs the app: data-root script state [more options]; fails the test on a failed run.
 run() {
   local data=$1 script=$2 state=$3; shift 3

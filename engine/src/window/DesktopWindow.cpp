@@ -81,7 +81,7 @@ struct DesktopWindow::Impl {
     bool closed = false;
     // Held Ctrl keys, from the key events themselves so that pushed events carry it too.
     int ctrlHeld = 0;
-    std::string glVersion;
+    std::string glVersion, videoDriver;
     WindowInput input;
     // The two GL entry points of the plain clear; a render device takes the frame over.
     void(APIENTRY* clearColor)(float, float, float, float) = nullptr;
@@ -164,6 +164,14 @@ Result<std::unique_ptr<DesktopWindow>> DesktopWindow::Open(const WindowOptions& 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return Fail(SdlError("cannot open a window (no desktop to show it on?)"));
     impl->ownsVideo = true;
+    // Without a display SDL falls back to a driver whose window no one sees; a run that asked
+    // for a window would go on unseen until killed. Asked for by name, it is allowed.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER"))
+        return Fail(
+            "cannot open a window: no desktop to show it on (set DISPLAY, or "
+            "SDL_VIDEODRIVER=" +
+            driver + " to run without one)");
 
     // The screen's own size unless the desktop is smaller: then as large as fits, same shape.
     int width = Screen::width(), height = Screen::height();
@@ -196,6 +204,7 @@ Result<std::unique_ptr<DesktopWindow>> DesktopWindow::Open(const WindowOptions& 
     constexpr unsigned int kVersion = 0x1F02;  // GL_VERSION
     if (const unsigned char* v = getString(kVersion))
         impl->glVersion = reinterpret_cast<const char*>(v);
+    impl->videoDriver = driver;
 
     SDL_GetWindowSize(impl->window, &width, &height);
     impl->input.SetWindowSize(width, height);
@@ -293,6 +302,10 @@ int DesktopWindow::height() const {
 
 const std::string& DesktopWindow::glVersion() const {
     return impl_->glVersion;
+}
+
+const std::string& DesktopWindow::videoDriver() const {
+    return impl_->videoDriver;
 }
 
 }  // namespace engine::window

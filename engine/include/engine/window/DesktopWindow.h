@@ -56,6 +56,8 @@ class DesktopWindow {
     [[nodiscard]] int height() const;
     // The OpenGL version of the context ("3.3 (Core Profile) Mesa ...").
     [[nodiscard]] const std::string& glVersion() const;
+    // The window system SDL drives ("x11", "wayland", ...).
+    [[nodiscard]] const std::string& videoDriver() const;
 
   private:
     struct Impl;
