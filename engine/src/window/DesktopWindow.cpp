@@ -83,6 +83,7 @@ struct DesktopWindow::Impl {
     int ctrlHeld = 0;
     std::string glVersion, videoDriver;
     WindowInput input;
+    std::function<void(int, int)> presenter;
     // The two GL entry points of the plain clear; a render device takes the frame over.
     void(APIENTRY* clearColor)(float, float, float, float) = nullptr;
     void(APIENTRY* clear)(unsigned int) = nullptr;
@@ -226,7 +227,23 @@ bool DesktopWindow::PumpEvents(float deltaTime) {
     return true;
 }
 
+void DesktopWindow::SetPresenter(std::function<void(int, int)> presenter) {
+    impl_->presenter = std::move(presenter);
+}
+
+void* DesktopWindow::GetProcAddress(const char* name) const {
+    return SDL_GL_GetProcAddress(name);
+}
+
 void DesktopWindow::Present() {
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    if (impl_->presenter) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+        impl_->presenter(w, h);
+        SDL_GL_SwapWindow(impl_->window);
+        return;
+    }
     Color c(0, 0, 0, 1);
     if (Camera* cam = Camera::main()) c = cam->backgroundColor;
     constexpr unsigned int kColourBuffer = 0x4000;  // GL_COLOR_BUFFER_BIT

@@ -7,6 +7,7 @@
 //   while (!Application::isQuitting()) {
 //       window->PumpEvents(); engine.Step(); window->Present();
 //   }
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,9 +47,15 @@ class DesktopWindow {
     // held (call once a frame, before the engine steps). A closed window quits the app
     // (Application::Quit); false from then on.
     bool PumpEvents(float deltaTime);
-    // Shows the frame: the main camera's clear colour over the whole window, until a render
-    // device draws into it.
+    // Shows the frame: the presenter's picture, or without one the main camera's clear colour
+    // over the whole window; then swaps.
     void Present();
+    // What draws the window's frame, with the window's context current: given the drawable's
+    // size in pixels, it fills the default framebuffer (the OpenGL device copies its own
+    // framebuffer there). The host connects it; the window makes no GL call of its own then.
+    void SetPresenter(std::function<void(int drawableWidth, int drawableHeight)> presenter);
+    // A GL entry point of the window's context (for a device that loads its own).
+    [[nodiscard]] void* GetProcAddress(const char* name) const;
     // Puts `event` on the window's queue; fails for a key name the window system does not know.
     Result<void> Push(const SyntheticEvent& event);
 
