@@ -109,6 +109,10 @@ void Engine::RemoveFramePump(int id) {
     world_->pumps().Remove(id);
 }
 
+void Engine::SetFrameRenderHook(std::function<void()> hook) {
+    world_->SetRenderHook(std::move(hook));
+}
+
 void Engine::SetFrameDelta(double seconds) {
     world_->clock().SetFrameDelta(seconds);
 }

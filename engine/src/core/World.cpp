@@ -30,6 +30,7 @@ void World::Step() {
     timers_.Run(clock_.time());
     routines_.Run(false);
     hooks_.RunLateUpdates();
+    if (renderHook_) renderHook_();
     routines_.Run(true);
     lifecycle_.ProcessDestroyQueue();
     scenes_.LoadPending(lifecycle_);

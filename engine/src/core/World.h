@@ -3,6 +3,8 @@
 // lists, routines, timers, frame pumps, activation and destruction), and the order in which a
 // frame steps them. Private to the core; the static engine calls reach the running world
 // through World::Running() (null without an engine) or World::Get().
+#include <functional>
+
 #include "FrameClock.h"
 #include "FramePumps.h"
 #include "HookLists.h"
@@ -28,6 +30,9 @@ class World {
     // Every object now, then every routine and timer (the engine's end).
     void DestroyAll();
 
+    // Runs after the late updates (Engine::SetFrameRenderHook).
+    void SetRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
+
     [[nodiscard]] detail::FrameClock& clock() { return clock_; }
     [[nodiscard]] detail::FramePumps& pumps() { return pumps_; }
     [[nodiscard]] detail::SceneSet& scenes() { return scenes_; }
@@ -46,6 +51,7 @@ class World {
     detail::TimerQueue timers_;
     detail::SceneSet scenes_;
     detail::Lifecycle lifecycle_;
+    std::function<void()> renderHook_;
 };
 
 }  // namespace engine

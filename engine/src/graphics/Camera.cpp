@@ -3,15 +3,18 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/graphics/RenderTexture.h"
 #include "engine/math/CameraMath.h"
 #include "engine/math/GeometryUtility.h"
 
 namespace engine {
 
 int Camera::pixelWidth() const {
+    if (targetTexture) return targetTexture->width();
     return targetWidth_ > 0 ? targetWidth_ : Screen::width();
 }
 int Camera::pixelHeight() const {
+    if (targetTexture) return targetTexture->height();
     return targetHeight_ > 0 ? targetHeight_ : Screen::height();
 }
 

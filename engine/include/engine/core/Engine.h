@@ -50,6 +50,10 @@ class Engine {
     // Called once per frame before the updates (web requests, bundle loads). Returns an id.
     int AddFramePump(std::function<void()> pump);
     void RemoveFramePump(int id);
+    // Called once per frame after the late updates, before the end-of-frame waits: the render
+    // layer builds and draws the frame here (engine/render/RenderDevice.h). One hook; null
+    // removes it.
+    void SetFrameRenderHook(std::function<void()> hook);
 
     void SetFrameDelta(double seconds);
     [[nodiscard]] const EngineOptions& options() const { return options_; }

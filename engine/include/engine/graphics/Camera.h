@@ -6,6 +6,7 @@
 // Camera space looks along -z. The "main camera" is the first active, enabled camera tagged
 // "MainCamera".
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Plane.h"
 #include "engine/math/Ray.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
@@ -29,6 +31,8 @@ namespace engine {
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 enum class DepthTextureMode { None = 0, Depth = 1, DepthNormals = 2, MotionVectors = 4 };
 
+class RenderTexture;
+
 class Camera : public Component {
   public:
     static constexpr const char* kMainCameraTag = "MainCamera";
@@ -42,6 +46,10 @@ class Camera : public Component {
     Color backgroundColor{0.19f, 0.3f, 0.47f, 0.0f};
     bool allowHDR = true;
     DepthTextureMode depthTextureMode = DepthTextureMode::None;
+    // Draws into this texture instead of the screen; its size is then the camera's pixel size.
+    std::shared_ptr<RenderTexture> targetTexture;
+    // The part of the target drawn into, 0..1 from the bottom left.
+    Rect rect{0, 0, 1, 1};
 
     // Width / height of the view: the screen's unless set.
     [[nodiscard]] float aspect() const;
@@ -49,7 +57,8 @@ class Camera : public Component {
     void ResetAspect() { aspect_.reset(); }
     [[nodiscard]] int pixelWidth() const;
     [[nodiscard]] int pixelHeight() const;
-    // Renders into a texture of this size instead of the screen (0 x 0: the screen).
+    // Renders into a texture of this size instead of the screen (0 x 0: the screen); a target
+    // texture's size comes first.
     void SetTargetSize(int width, int height);
 
     // Perspective from the lens fields unless a projection was set.

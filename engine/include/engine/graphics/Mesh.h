@@ -24,6 +24,11 @@ class Mesh : public Asset {
     std::vector<Vector2> uv;                            // empty or one per vertex
     std::vector<std::vector<std::uint32_t>> subMeshes;  // triangle index lists
 
+    // Code that changes a mesh already drawn calls MarkModified(), so a render device that keeps
+    // an uploaded copy (by instance id and version) uploads it again.
+    void MarkModified() { ++version_; }
+    [[nodiscard]] uint64_t version() const { return version_; }
+
     [[nodiscard]] int subMeshCount() const { return static_cast<int>(subMeshes.size()); }
     // Every sub-mesh's indices in order.
     [[nodiscard]] std::vector<std::uint32_t> triangles() const;
@@ -43,6 +48,9 @@ class Mesh : public Asset {
 
   protected:
     void ReleaseData() override;
+
+  private:
+    uint64_t version_ = 0;
 };
 
 }  // namespace engine

@@ -17,6 +17,10 @@ class Texture2D : public Asset {
     [[nodiscard]] int height() const { return height_; }
     [[nodiscard]] std::vector<uint8_t>& pixels() { return pixels_; }
     [[nodiscard]] const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Code that changes the pixels of a texture already shown calls Apply(), so a render device
+    // that keeps an uploaded copy (by instance id and version) uploads it again.
+    void Apply() { ++version_; }
+    [[nodiscard]] uint64_t version() const { return version_; }
 
   protected:
     void ReleaseData() override;
@@ -25,6 +29,7 @@ class Texture2D : public Asset {
     int width_;
     int height_;
     std::vector<uint8_t> pixels_;
+    uint64_t version_ = 0;
 };
 
 class ScreenCapture {
