@@ -84,6 +84,22 @@ Result<void> FrameRenderer::Begin(int width, int height) {
     return frame_.Ensure(width, height, samples_);
 }
 
+void FrameRenderer::Present(int drawableWidth, int drawableHeight) const {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (frame_.width() <= 0 || drawableWidth <= 0 || drawableHeight <= 0) return;
+    // The frame keeps its shape: as large as the drawable allows, centred.
+    const double scale =
+        std::min(double(drawableWidth) / frame_.width(), double(drawableHeight) / frame_.height());
+    const int w = static_cast<int>(frame_.width() * scale);
+    const int h = static_cast<int>(frame_.height() * scale);
+    const int x = (drawableWidth - w) / 2, y = (drawableHeight - h) / 2;
+    frame_.BlitTo(0, x, y, w, h);
+}
+
 const RenderTarget* FrameRenderer::renderTexture(std::uint64_t id) const {
     auto it = renderTextures_.find(id);
     return it == renderTextures_.end() ? nullptr : it->second.get();

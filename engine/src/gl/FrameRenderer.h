@@ -25,6 +25,8 @@ class FrameRenderer {
     [[nodiscard]] Result<void> Begin(int width, int height);
     [[nodiscard]] Result<render::FrameStatistics> Draw(const render::FrameDescription& frame);
 
+    // The last frame into the default framebuffer, scaled to fit and centred on black.
+    void Present(int drawableWidth, int drawableHeight) const;
     // The last frame as RGBA8 rows, top row first (waits for the GPU).
     [[nodiscard]] std::vector<std::uint8_t> ReadPixels() const { return frame_.ReadPixels(); }
     // The render texture of that id as drawn last; null when no frame had it.

@@ -23,6 +23,8 @@ class RenderTarget {
     void BindForDrawing() const;
     // Multisampled: copies the samples into the resolved texture. Single-sample: nothing to do.
     void Resolve() const;
+    // Copies the resolved picture into the rectangle of framebuffer `fbo`, filtered.
+    void BlitTo(GLuint fbo, int x, int y, int width, int height) const;
     // The resolved picture as RGBA8 rows, top row first.
     [[nodiscard]] std::vector<std::uint8_t> ReadPixels() const;
 

@@ -461,6 +461,36 @@ TEST_F(GLDeviceTest, SampleCountIsClampedToTheDrivers) {
     EXPECT_EQ((*single)->samples(), 0);
 }
 
+// A window's device draws on the window's context, current when it is called: here the
+// context another device made.
+TEST_F(GLDeviceTest, DrawsOnAContextItDoesNotOwn) {
+    engine::gl::GLDeviceOptions options;
+    options.samples = 0;
+    auto guest = engine::gl::GLDevice::CreateForCurrentContext(options);
+    ASSERT_TRUE(guest.ok()) << guest.error();
+    EXPECT_EQ((*guest)->description(), device_->description());
+    auto frame = Frame({CameraAt({0, 0, -3}, Quaternion::identity())});
+    frame.cameras[0].clearColor = Color::green();
+    ASSERT_TRUE((*guest)->BeginFrame(kW, kH).ok());
+    ASSERT_TRUE((*guest)->Render(frame).ok());
+    auto pixels = (*guest)->ReadPixels();
+    ASSERT_TRUE(pixels.ok()) << pixels.error();
+    EXPECT_EQ((*pixels)->pixels()[1], 255);
+    EXPECT_EQ((*pixels)->pixels()[0], 0);
+}
+
+TEST(GLDeviceStart, OnTheCurrentContextFailsWithoutOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto device = engine::gl::GLDevice::CreateForCurrentContext();
+            if (device) std::exit(1);
+            std::fprintf(stderr, "[%s]\n", device.error().c_str());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "\\[GL: no current OpenGL context to draw with\\]");
+}
+
 // Without a usable EGL driver the device does not start, and says why in one line. Run in a
 // fresh process: the driver list is read once per process.
 TEST(GLDeviceStart, FailsWithOneLineWithoutADriver) {

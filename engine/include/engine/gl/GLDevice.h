@@ -32,6 +32,10 @@ class GLDevice : public render::RenderDevice {
   public:
     // A device with its own context; fails with one line when EGL or GL cannot give one.
     static Result<std::unique_ptr<GLDevice>> Create(const GLDeviceOptions& options = {});
+    // A device on the context current on the calling thread (a window's), which must stay
+    // current whenever the device is called; fails when there is none or it is older than 3.3.
+    static Result<std::unique_ptr<GLDevice>> CreateForCurrentContext(
+        const GLDeviceOptions& options = {});
     ~GLDevice() override;
     GLDevice(const GLDevice&) = delete;
     GLDevice& operator=(const GLDevice&) = delete;
@@ -43,6 +47,10 @@ class GLDevice : public render::RenderDevice {
     Result<std::unique_ptr<Texture2D>> ReadPixels() override;
     Result<std::unique_ptr<Texture2D>> ReadRenderTexture(uint64_t renderTextureId) override;
 
+    // Copies the last frame into the current context's default framebuffer of that size,
+    // scaled to fit and centred on black: the window's presenter.
+    void Present(int drawableWidth, int drawableHeight);
+
     // The renderer and GL version the context runs on.
     [[nodiscard]] const std::string& description() const;
     // The sample count of the frame after clamping (0: none).
@@ -51,7 +59,12 @@ class GLDevice : public render::RenderDevice {
 
   private:
     GLDevice();
-    std::unique_ptr<EglContext> context_;
+    [[nodiscard]] Result<void> MakeCurrent();
+    [[nodiscard]] static Result<std::unique_ptr<GLDevice>> Start(std::unique_ptr<GLDevice> device,
+                                                                 const GLDeviceOptions& options);
+
+    std::unique_ptr<EglContext> context_;  // null on a context of someone else's
+    std::string description_;
     std::unique_ptr<FrameRenderer> renderer_;
     bool rendered_ = false;
 };
