@@ -128,7 +128,7 @@ int RunHeadless(const RunOptions& options) {
     if (!options.deepLink.empty()) engine::DeepLinks::SetLaunchLink(options.deepLink);
     std::unique_ptr<WindowHost> window;
     if (options.window) {
-        auto opened = WindowHost::Open(std::move(windowEvents));
+        auto opened = WindowHost::Open(eng, std::move(windowEvents));
         if (!opened) {
             std::cerr << "velmora: " << engine::EscapeForDisplay(opened.error()) << "\n";
             return 1;

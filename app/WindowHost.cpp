@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "Scenario.h"
+#include "engine/gl/GLDevice.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/serialize/Serialize.h"
 
 namespace velmora::cli {
@@ -98,15 +100,31 @@ engine::Result<std::vector<TimedWindowEvent>> LoadWindowEvents(const std::string
     return events;
 }
 
-engine::Result<std::unique_ptr<WindowHost>> WindowHost::Open(std::vector<TimedWindowEvent> events) {
+engine::Result<std::unique_ptr<WindowHost>> WindowHost::Open(engine::Engine& engine,
+                                                             std::vector<TimedWindowEvent> events) {
     auto window = engine::window::DesktopWindow::Open({.title = "Velmora"});
     if (!window) return window.failure();
-    std::cout << "Velmora window " << (*window)->width() << "x" << (*window)->height() << ", "
-              << (*window)->videoDriver() << ", OpenGL " << (*window)->glVersion() << "\n"
-              << "Shows the main camera's clear colour; the OpenGL renderer does not draw into "
-                 "the window yet\n"
-              << engine::window::ControlsHelp() << std::flush;
-    return std::unique_ptr<WindowHost>(new WindowHost(std::move(*window), std::move(events)));
+    std::unique_ptr<WindowHost> host(new WindowHost(engine, std::move(*window), std::move(events)));
+    engine::window::DesktopWindow& w = *host->window_;
+    std::cout << "Velmora window " << w.width() << "x" << w.height() << ", " << w.videoDriver()
+              << ", OpenGL " << w.glVersion() << "\n";
+    // The device draws on the window's context, current since the window opened.
+    if (auto device = engine::gl::GLDevice::CreateForCurrentContext(); device) {
+        engine::gl::GLDevice* gl = device->get();
+        std::cout << "Shows the OpenGL device's frames (" << gl->description() << ")\n";
+        engine::render::InstallRenderDevice(engine, std::move(*device));
+        host->deviceInstalled_ = true;
+        w.SetPresenter([gl](int width, int height) { gl->Present(width, height); });
+    } else {
+        // Still a window to drive the app with; what it cannot show is said once.
+        std::cout << "Shows the main camera's clear colour only: " << device.error() << "\n";
+    }
+    std::cout << engine::window::ControlsHelp() << std::flush;
+    return host;
+}
+
+WindowHost::~WindowHost() {
+    if (deviceInstalled_) engine::render::InstallRenderDevice(engine_, nullptr);
 }
 
 bool WindowHost::BeforeFrame(float deltaTime) {

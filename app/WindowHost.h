@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Result.h"
 #include "engine/window/DesktopWindow.h"
 
@@ -22,8 +23,13 @@ engine::Result<std::vector<TimedWindowEvent>> LoadWindowEvents(const std::string
 
 class WindowHost {
   public:
-    // Opens the window for the running engine's screen and prints the controls once.
-    static engine::Result<std::unique_ptr<WindowHost>> Open(std::vector<TimedWindowEvent> events);
+    // Opens the window for the engine's screen, installs the OpenGL device on the window's
+    // context (the window then shows its frames; without one, the main camera's clear colour)
+    // and prints the controls once.
+    static engine::Result<std::unique_ptr<WindowHost>> Open(engine::Engine& engine,
+                                                            std::vector<TimedWindowEvent> events);
+    // Removes the device while the window's context still exists.
+    ~WindowHost();
 
     // From now on the events' frames count (called after the scenario, or before the first
     // frame without one).
@@ -36,11 +42,13 @@ class WindowHost {
     [[nodiscard]] const std::string& failure() const { return failure_; }
 
   private:
-    explicit WindowHost(std::unique_ptr<engine::window::DesktopWindow> window,
-                        std::vector<TimedWindowEvent> events)
-        : window_(std::move(window)), events_(std::move(events)) {}
+    WindowHost(engine::Engine& engine, std::unique_ptr<engine::window::DesktopWindow> window,
+               std::vector<TimedWindowEvent> events)
+        : engine_(engine), window_(std::move(window)), events_(std::move(events)) {}
 
+    engine::Engine& engine_;
     std::unique_ptr<engine::window::DesktopWindow> window_;
+    bool deviceInstalled_ = false;
     std::vector<TimedWindowEvent> events_;  // in frame order
     size_t next_ = 0;
     bool eventsStarted_ = false;
