@@ -1,5 +1,6 @@
 #include "engine/graphics/Texture2D.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
 
 namespace engine {
@@ -14,7 +15,28 @@ void Texture2D::ReleaseData() {
     width_ = height_ = 0;
 }
 
+namespace {
+// One engine's frame source, kept as its service so it goes with the engine.
+struct FrameSourceService {
+    ScreenCapture::FrameSource source;
+};
+}  // namespace
+
+void ScreenCapture::SetFrameSource(Engine& engine, FrameSource source) {
+    if (!source) {
+        engine.services().Remove<FrameSourceService>();
+        return;
+    }
+    engine.services().Add(
+        std::make_unique<FrameSourceService>(FrameSourceService{std::move(source)}));
+}
+
 std::unique_ptr<Texture2D> ScreenCapture::CaptureScreenshotAsTexture() {
+    if (Engine::HasCurrent()) {
+        if (auto* s = Engine::Current().services().Find<FrameSourceService>()) {
+            if (auto frame = s->source()) return frame;
+        }
+    }
     auto tex = std::make_unique<Texture2D>(Screen::width(), Screen::height());
     // Opaque black: what a frame with nothing drawn looks like.
     auto& px = tex->pixels();

@@ -2,12 +2,15 @@
 // A picture in memory: RGBA8 rows, top row first. PNG and JPEG files become textures (and
 // textures PNG files) through engine/assets/ImageConversion.h.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Asset.h"
 
 namespace engine {
+
+class Engine;
 
 class Texture2D : public Asset {
   public:
@@ -34,8 +37,14 @@ class Texture2D : public Asset {
 
 class ScreenCapture {
   public:
-    // Until the engine draws, the capture is an honest blank frame of the screen's size.
+    // The last frame drawn, from the engine's frame source; without one (no render device), or
+    // when it has no picture yet, an honest blank frame of the screen's size: opaque black.
     [[nodiscard]] static std::unique_ptr<Texture2D> CaptureScreenshotAsTexture();
+
+    // Gives the last drawn frame, or null when there is none. The render layer sets it on the
+    // engine it draws for (engine/render/RenderDevice.h); null removes it.
+    using FrameSource = std::function<std::unique_ptr<Texture2D>()>;
+    static void SetFrameSource(Engine& engine, FrameSource source);
 };
 
 }  // namespace engine

@@ -159,10 +159,10 @@ struct ARBackground {
 };
 
 // UI. A canvas in drawing order, its elements in drawing order; rectangles in screen pixels.
-enum class UIElementKind : std::int32_t { Image = 0, Text = 1 };
+enum class UIDrawKind : std::int32_t { Image = 0, Text = 1 };
 
 struct UIElement {
-    UIElementKind kind = UIElementKind::Image;
+    UIDrawKind kind = UIDrawKind::Image;
     uint64_t objectId = 0;
     std::string name;  // the object's name
     Rect screenRect;   // the element's rectangle, unclipped
