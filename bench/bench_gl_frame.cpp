@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
         std::printf(
             "drawing 100,000 triangles at 1080 x 1920, 4x: %.1f ms beyond a cleared, "
             "read-back frame (%.1f ms)\n",
-            (full->second - base->second) / 1e6, base->second / 1e6);
+            (full->second - base->second), base->second);  // in the benchmarks' unit, ms
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     return 0;
