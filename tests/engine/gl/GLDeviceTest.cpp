@@ -494,6 +494,24 @@ TEST_F(GLDeviceTest, TrianglesWithIndicesPastTheVerticesAreLeftOut) {
     EXPECT_FALSE(IsBackground(picture, ScreenOf(camera, {-0.2f, -0.2f, 0})));
 }
 
+// A texture whose pixels are fewer than its size says (a released bundle texture, a caller's
+// mistake) must not make the upload read past them: it draws as white.
+TEST_F(GLDeviceTest, TextureShorterThanItsSizeDrawsWhite) {
+    auto camera = CameraAt({0, 0, -3}, Quaternion::identity());
+    auto texture = std::make_shared<engine::Texture2D>(512, 512);
+    texture->pixels().assign(16, 0);  // black, and far too few
+    auto material = Unlit(Color::white());
+    material.mainTexture.texture = texture;
+    material.mainTexture.id = texture->GetInstanceID();
+    auto frame = Frame({camera});
+    Add(frame, Mesh::CreatePrimitive(PrimitiveType::Quad), material, Matrix4x4::identity());
+    const auto picture = Draw(frame);
+    const auto* centre = picture.at(kW / 2, kH / 2);
+    EXPECT_EQ(centre[0], 255);
+    EXPECT_EQ(centre[2], 255);
+    EXPECT_EQ(device_->uploads().textures, 0u);
+}
+
 TEST_F(GLDeviceTest, SampleCountIsClampedToTheDrivers) {
     engine::gl::GLDeviceOptions options;
     options.samples = 1000;
