@@ -69,6 +69,7 @@ Result<void> FrameRenderer::Init() {
             auto* p = px.data() + (static_cast<size_t>(y) * 2 * kTile + static_cast<size_t>(x)) * 4;
             p[0] = tone[0], p[1] = tone[1], p[2] = tone[2], p[3] = 255;
         }
+    if (auto ok = ui_.Init(); !ok) return ok.failure();
     return shaders_.Build();
 }
 
@@ -144,6 +145,15 @@ Result<render::FrameStatistics> FrameRenderer::Draw(const render::FrameDescripti
         DrawPass(frame, camera, *target, light, stats);
         if (target != &frame_) target->Resolve();
     }
+    // The canvases over every camera, in their order.
+    frame_.BindForDrawing();
+    ui_.Draw(
+        frame, frame_.width(), frame_.height(), cache_,
+        [&](int index) -> GLuint {
+            const RenderTarget* t = TargetOf(frame, index);
+            return t ? t->colorTexture() : 0;
+        },
+        stats);
     frame_.Resolve();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return stats;

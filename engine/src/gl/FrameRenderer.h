@@ -11,6 +11,7 @@
 #include "gl/GpuCache.h"
 #include "gl/RenderTarget.h"
 #include "gl/Shaders.h"
+#include "gl/UIPass.h"
 
 namespace engine::gl {
 
@@ -58,6 +59,7 @@ class FrameRenderer {
 
     int samples_;
     ShaderSet shaders_;
+    UIPass ui_;
     GpuCache cache_;
     RenderTarget frame_;
     std::unordered_map<std::uint64_t, std::unique_ptr<RenderTarget>> renderTextures_;

@@ -407,6 +407,52 @@ TEST_F(GLDeviceTest, RoomPicturesHangOnTheirWallsTheRightWayUp) {
     }
 }
 
+// The canvases over the cameras: a red bar, a green bar filled to 0.3 from the left over it
+// (the later sibling on top), and a white text whose glyphs stay inside its rectangle.
+TEST_F(GLDeviceTest, CanvasesDrawOverTheCamerasInTheirOrder) {
+    auto camera = CameraAt({0, 0, -3}, Quaternion::identity());
+    camera.clearColor = Color::black();
+    auto frame = Frame({camera});
+    render::UICanvas canvas;
+    const engine::Rect bar(20, 20, 140, 80);  // pixels from the lower left
+    render::UIElement red;
+    red.screenRect = bar;
+    red.color = Color::red();
+    render::UIElement green = red;
+    green.color = Color::green();
+    green.imageType = engine::ImageType::Filled;
+    green.fillMethod = engine::FillMethod::Horizontal;
+    green.fillAmount = 0.3f;
+    render::UIElement text;
+    text.kind = render::UIDrawKind::Text;
+    text.screenRect = engine::Rect(20, 200, 140, 60);
+    text.color = Color::white();
+    text.text = "Velmora";
+    text.fontSize = 28;
+    text.alignment = engine::TextAnchor::MiddleCenter;
+    canvas.elements = {red, green, text};
+    canvas.pixelRect = engine::Rect(0, 0, kW, kH);
+    frame.canvases.push_back(canvas);
+    const auto picture = Draw(frame);
+
+    auto up = [&](int x, int y) { return picture.at(x, kH - 1 - y); };
+    EXPECT_GT(up(40, 60)[1], 200) << "the filled part";
+    EXPECT_LT(up(40, 60)[0], 30);
+    EXPECT_GT(up(120, 60)[0], 200) << "beyond the fill, the bar below";
+    EXPECT_LT(up(120, 60)[1], 30);
+    EXPECT_LT(up(10, 60)[0], 30) << "outside the bar";
+    int inside = 0, outside = 0;
+    for (int y = 150; y < 300; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const bool lit = up(x, y)[0] > 60;
+            const bool in = x >= 20 && x < 160 && y >= 200 && y < 260;
+            (in ? inside : outside) += lit ? 1 : 0;
+        }
+    EXPECT_GT(inside, 100) << "the text's glyphs";
+    EXPECT_EQ(outside, 0);
+    ExpectReference(picture, "ui");
+}
+
 // Meshes are uploaded once per id and version; a new version shows its new shape.
 TEST_F(GLDeviceTest, MeshesUploadOncePerVersion) {
     auto camera = CameraAt({0, 0, -3}, Quaternion::identity());
@@ -446,6 +492,24 @@ TEST_F(GLDeviceTest, TrianglesWithIndicesPastTheVerticesAreLeftOut) {
     EXPECT_EQ(stats_.triangles, 2);
     EXPECT_FALSE(IsBackground(picture, ScreenOf(camera, {0.2f, 0.2f, 0})));
     EXPECT_FALSE(IsBackground(picture, ScreenOf(camera, {-0.2f, -0.2f, 0})));
+}
+
+// A texture whose pixels are fewer than its size says (a released bundle texture, a caller's
+// mistake) must not make the upload read past them: it draws as white.
+TEST_F(GLDeviceTest, TextureShorterThanItsSizeDrawsWhite) {
+    auto camera = CameraAt({0, 0, -3}, Quaternion::identity());
+    auto texture = std::make_shared<engine::Texture2D>(512, 512);
+    texture->pixels().assign(16, 0);  // black, and far too few
+    auto material = Unlit(Color::white());
+    material.mainTexture.texture = texture;
+    material.mainTexture.id = texture->GetInstanceID();
+    auto frame = Frame({camera});
+    Add(frame, Mesh::CreatePrimitive(PrimitiveType::Quad), material, Matrix4x4::identity());
+    const auto picture = Draw(frame);
+    const auto* centre = picture.at(kW / 2, kH / 2);
+    EXPECT_EQ(centre[0], 255);
+    EXPECT_EQ(centre[2], 255);
+    EXPECT_EQ(device_->uploads().textures, 0u);
 }
 
 TEST_F(GLDeviceTest, SampleCountIsClampedToTheDrivers) {
