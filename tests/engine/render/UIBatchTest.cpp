@@ -326,12 +326,12 @@ namespace {
 
 TEST(UIBatch, AFramesCanvasesAreBatchedInOrderWithTheirClipsAndScale) {
     UIElement bar;
-    bar.kind = UIElementKind::Image;
+    bar.kind = UIDrawKind::Image;
     bar.screenRect = Rect(0, 0, 200, 20);
     bar.imageType = ImageType::Filled;
     bar.fillAmount = 0.3f;
     UIElement label;
-    label.kind = UIElementKind::Text;
+    label.kind = UIDrawKind::Text;
     label.screenRect = Rect(0, 100, 300, 60);
     label.text = "Hi";
     label.fontSize = 20;

@@ -264,7 +264,7 @@ void UIBatchBuilder::AddCanvases(const std::vector<UICanvas>& canvases) {
     for (const UICanvas& canvas : canvases) {
         for (const UIElement& e : canvas.elements) {
             SetClip(e.clipped ? std::optional<Rect>(e.clipRect) : std::nullopt);
-            if (e.kind == UIElementKind::Image) {
+            if (e.kind == UIDrawKind::Image) {
                 AddImage(ImageDrawOf(e));
             } else {
                 AddText(TextDrawOf(e, canvas.scale));
