@@ -73,13 +73,19 @@ struct MaterialEntry {
     bool lit = true;
 };
 
-// One sub-mesh of one renderer with its material.
-struct DrawItem {
+// A mesh of the frame, listed once however many items draw it.
+struct MeshEntry {
     std::shared_ptr<const Mesh> mesh;
-    uint64_t meshId = 0;
-    uint64_t meshVersion = 0;  // Mesh::version
+    uint64_t id = 0;
+    uint64_t version = 0;  // Mesh::version
+};
+
+// One sub-mesh of one renderer with its material. Meshes and materials are indices into the
+// frame's tables, so a device binds each once and a frame of many renderers stays small.
+struct DrawItem {
+    uint32_t mesh = 0;  // index into FrameDescription::meshes
     int subMesh = 0;
-    MaterialEntry material;
+    uint32_t material = 0;    // index into FrameDescription::materials
     Matrix4x4 world;          // object to world
     int layer = 0;            // the object's layer, 0..31
     bool skinned = false;     // a skinned mesh, drawn in its bind pose
@@ -118,7 +124,7 @@ struct CameraEntry {
     bool drawsARBackground = false;
     // Indices into FrameDescription::items this camera draws, in drawing order: the layer is
     // in its culling mask; opaque queues first (queue, then sequence), then transparent ones
-    // (queue, then farthest first).
+    // (queue, then farthest from the camera first, by the object's origin).
     std::vector<uint32_t> items;
 };
 
@@ -221,6 +227,8 @@ struct FrameDescription {
     // In drawing order: cameras that draw into a render texture first (so what samples the
     // texture sees this frame's picture), then by depth, then the engine's order.
     std::vector<CameraEntry> cameras;
+    std::vector<MeshEntry> meshes;
+    std::vector<MaterialEntry> materials;
     std::vector<DrawItem> items;
     std::vector<LightEntry> lights;
     Color ambientLight{0.2f, 0.2f, 0.2f, 1};
@@ -232,6 +240,12 @@ struct FrameDescription {
 
     // The first main camera (the one tagged MainCamera), or the last one drawn to the screen.
     [[nodiscard]] const CameraEntry* mainCamera() const;
+    [[nodiscard]] const MeshEntry& meshOf(const DrawItem& item) const { return meshes[item.mesh]; }
+    [[nodiscard]] const MaterialEntry& materialOf(const DrawItem& item) const {
+        return materials[item.material];
+    }
+    // Empties every list, keeping their storage for the next frame.
+    void Clear();
 };
 
 }  // namespace engine::render
