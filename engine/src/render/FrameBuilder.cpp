@@ -149,17 +149,17 @@ struct Builder {
         if (!meshRaw || !mesh) return;
         const int subMeshes = std::max(mesh->subMeshCount(), 1);
         const auto& mats = r->sharedMaterials;
-        const uint32_t meshIndex_ = MeshIndexOf(mesh);
+        const uint32_t meshIndex = MeshIndexOf(mesh);
         for (int i = 0; i < subMeshes; ++i) {
             DrawItem item;
-            item.mesh = meshIndex_;
+            item.meshIndex = meshIndex;
             item.subMesh = i;
             // A sub-mesh past the material list takes the last material.
             if (!mats.empty()) {
-                item.material =
+                item.materialIndex =
                     MaterialIndexOf(mats[std::min(static_cast<size_t>(i), mats.size() - 1)]);
             } else {
-                item.material = MaterialIndexOf(nullptr);
+                item.materialIndex = MaterialIndexOf(nullptr);
             }
             item.world = world;
             item.layer = g->layer;
@@ -270,11 +270,11 @@ struct Builder {
             const DrawItem& item = items[i];
             if (item.layer < 0 || item.layer > 31) continue;
             if (!(static_cast<unsigned>(e.cullingMask) & (1u << item.layer))) continue;
-            const bool clear = out->materials[item.material].blend == BlendMode::Transparent;
+            const bool clear = out->materials[item.materialIndex].blend == BlendMode::Transparent;
             (clear ? transparent : opaque).push_back(i);
         }
         const auto queue = [&](uint32_t i) {
-            return out->materials[items[i].material].renderQueue;
+            return out->materials[items[i].materialIndex].renderQueue;
         };
         const auto byQueue = [&](uint32_t a, uint32_t b) { return queue(a) < queue(b); };
         // Most frames have one opaque queue: sorted already, nothing to move.

@@ -83,15 +83,15 @@ struct MeshEntry {
 // One sub-mesh of one renderer with its material. Meshes and materials are indices into the
 // frame's tables, so a device binds each once and a frame of many renderers stays small.
 struct DrawItem {
-    uint32_t mesh = 0;  // index into FrameDescription::meshes
+    uint32_t meshIndex = 0;  // into FrameDescription::meshes
     int subMesh = 0;
-    uint32_t material = 0;    // index into FrameDescription::materials
-    Matrix4x4 world;          // object to world
-    int layer = 0;            // the object's layer, 0..31
-    bool skinned = false;     // a skinned mesh, drawn in its bind pose
-    uint64_t rendererId = 0;  // the renderer's instance id, to find a draw when debugging
-    uint32_t sequence = 0;    // order among the frame's items (the engine's object order)
-    std::string name;         // the object's name
+    uint32_t materialIndex = 0;  // into FrameDescription::materials
+    Matrix4x4 world;             // object to world
+    int layer = 0;               // the object's layer, 0..31
+    bool skinned = false;        // a skinned mesh, drawn in its bind pose
+    uint64_t rendererId = 0;     // the renderer's instance id, to find a draw when debugging
+    uint32_t sequence = 0;       // order among the frame's items (the engine's object order)
+    std::string name;            // the object's name
 };
 
 enum class ClearMode : std::int32_t {
@@ -240,9 +240,11 @@ struct FrameDescription {
 
     // The first main camera (the one tagged MainCamera), or the last one drawn to the screen.
     [[nodiscard]] const CameraEntry* mainCamera() const;
-    [[nodiscard]] const MeshEntry& meshOf(const DrawItem& item) const { return meshes[item.mesh]; }
+    [[nodiscard]] const MeshEntry& meshOf(const DrawItem& item) const {
+        return meshes[item.meshIndex];
+    }
     [[nodiscard]] const MaterialEntry& materialOf(const DrawItem& item) const {
-        return materials[item.material];
+        return materials[item.materialIndex];
     }
     // Empties every list, keeping their storage for the next frame.
     void Clear();
