@@ -372,6 +372,29 @@ TEST_F(FrameBuilderTest, CanvasesAndTheirElementsComeInDrawingOrder) {
               (std::vector<std::string>{"Back/Second", "Back/Inner", "Back/First", "Front/Top"}));
 }
 
+// A control draws its own graphics (the visible-element listing folds them into one element);
+// a nested canvas that sorts on its own is drawn in its place among the root canvases.
+TEST_F(FrameBuilderTest, ControlsDrawTheirGraphicsAndAnOverridingCanvasDrawsInItsOwnPlace) {
+    Canvas* back = MakeCanvas("Back", 0);
+    Canvas* front = MakeCanvas("Front", 2);
+    Image* button = MakeImage("Button", back->transform(), {0, 0, 100, 40});
+    button->gameObject()->AddComponent<Button>();
+    GameObject* label = CreateUIObject("Label", button->transform());
+    RectOf(label)->Stretch();
+    label->AddComponent<Text>()->SetText("Go");
+    GameObject* popup = CreateUIObject("Popup", back->transform());
+    auto* nested = popup->AddComponent<Canvas>();
+    nested->overrideSorting = true;
+    nested->sortingOrder = 1;
+    MakeImage("Panel", popup->transform(), {0, 0, 10, 10});
+    MakeImage("Later", back->transform(), {0, 0, 10, 10});
+    MakeImage("Top", front->transform(), {0, 0, 10, 10});
+    eng_->Start();
+    EXPECT_EQ(ElementNames(BuildFrame()),
+              (std::vector<std::string>{"Back/Button", "Back/Label", "Back/Later", "Popup/Panel",
+                                        "Front/Top"}));
+}
+
 TEST_F(FrameBuilderTest, HiddenCanvasesAndElementsYieldNothing) {
     struct Case {
         const char* what;
