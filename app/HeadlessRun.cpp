@@ -17,6 +17,7 @@
 #include "core/ExperienceViewer.h"
 #include "core/Velm.h"
 #include "engine/ar/ARSession.h"
+#include "engine/assets/ImageConversion.h"
 #include "engine/core/Application.h"
 #include "engine/core/DeepLinks.h"
 #include "engine/core/DisplayText.h"
@@ -26,6 +27,8 @@
 #include "engine/core/ShareSheet.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/NullRenderDevice.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/settings/StoredSettings.h"
 #include "engine/web/WebRequests.h"
 #include "menus/MenuDirector.h"
@@ -84,6 +87,20 @@ nlohmann::ordered_json StateOf(engine::Engine&) {
 
 }  // namespace
 
+engine::Result<void> WriteScreenshot(const std::string& path) {
+    engine::render::RenderDevice* device = engine::render::CurrentRenderDevice();
+    if (!device) return engine::Fail("no render device draws the frames of this run");
+    auto picture = device->ReadPixels();
+    if (!picture) return engine::Fail("screenshot " + path + ": " + picture.error());
+    const std::vector<std::uint8_t> png = engine::ImageConversion::EncodeToPNG(**picture);
+    if (png.empty()) return engine::Fail("screenshot " + path + ": the frame has no pixels");
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    out.close();
+    if (!out) return engine::Fail("cannot write screenshot file " + path);
+    return engine::Ok();
+}
+
 int RunHeadless(const RunOptions& options) {
     LogPrinter printer(options.logFile, options.logToStderr);
     if (!printer.ok()) return 2;
@@ -134,6 +151,14 @@ int RunHeadless(const RunOptions& options) {
             return 1;
         }
         window = std::move(*opened);
+    }
+    // Frames are built only for a run that keeps pictures, unless a window already draws them.
+    if (!engine::render::CurrentRenderDevice() &&
+        (!options.screenshotFile.empty() || (scenario && scenario->takesScreenshots()))) {
+        std::unique_ptr<engine::render::RenderDevice> device =
+            options.makeRenderDevice ? options.makeRenderDevice() : nullptr;
+        if (!device) device = std::make_unique<engine::render::NullRenderDevice>(1);
+        engine::render::InstallRenderDevice(eng, std::move(device));
     }
     eng.Start();
 
@@ -192,6 +217,14 @@ int RunHeadless(const RunOptions& options) {
         }
     }
 
+    if (!options.screenshotFile.empty()) {
+        // A run of no frames has drawn none yet: the screenshot is of one frame.
+        if (frame == 0) stepFrame();
+        if (auto written = WriteScreenshot(options.screenshotFile); !written) {
+            std::cerr << "velmora: " << engine::EscapeForDisplay(written.error()) << "\n";
+            if (status == 0) status = 2;
+        }
+    }
     nlohmann::ordered_json state = StateOf(eng);
     eng.Shutdown();  // quit hooks run; requests in flight are abandoned
     if (!options.stateFile.empty()) {

@@ -5,7 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Result.h"
 #include "engine/math/Rect.h"
+
+namespace engine::render {
+class RenderDevice;
+}
 
 namespace velmora::cli {
 
@@ -38,7 +43,17 @@ struct RunOptions {
     // After the last frame, frames go on while web requests are in flight, for at most this
     // many real seconds, so what the run sent last (an activity event) arrives.
     double settleSeconds = 0;
+    // Written after the last frame, before shutdown: the last frame drawn, as PNG.
+    std::string screenshotFile;
+    // Makes the device that draws the frames when a run needs pictures (a screenshot file, a
+    // scenario with screenshot steps); null: the null device, whose picture is the main
+    // camera's clear colour. A run that needs no pictures installs none and builds no frames.
+    std::function<std::unique_ptr<engine::render::RenderDevice>()> makeRenderDevice;
 };
+
+// Writes the last frame the installed render device drew to `path` as PNG. Fails without a
+// device, when it has no picture, or when the file cannot be written.
+engine::Result<void> WriteScreenshot(const std::string& path);
 
 // Returns the process exit status.
 int RunHeadless(const RunOptions& options);

@@ -1,5 +1,6 @@
 #include "Scenario.h"
 
+#include "HeadlessRun.h"
 #include "UIHost.h"
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/web/WebRequests.h"
 #include "menus/CodeMenu.h"
 #include "menus/MenuDirector.h"
@@ -71,6 +73,8 @@ const std::vector<StepKind>& StepKinds() {
              return v.is_string() && engine::ParseDeviceOrientation(v.get<std::string>(), o);
          }},
         {"quit", [](const Json& v) { return v.is_boolean(); }},
+        {"screenshot", [](const Json& v) { return v.is_string() && !v.get<std::string>().empty(); },
+         "a file path"},
         {"deeplink", [](const Json& v) { return v.is_string() && !v.get<std::string>().empty(); },
          "a link"},
         {"network",
@@ -209,6 +213,11 @@ engine::Result<std::unique_ptr<Scenario>> Scenario::Parse(const Json& doc) {
     return s;
 }
 
+bool Scenario::takesScreenshots() const {
+    return std::any_of(steps_.begin(), steps_.end(),
+                       [](const Json& step) { return step.contains("screenshot"); });
+}
+
 ScenarioOutcome Scenario::Run(const std::function<void()>& stepFrame) {
     log_ = std::make_unique<engine::LogCapture>();
     for (size_t i = 0; i < steps_.size(); ++i) {
@@ -320,6 +329,15 @@ ScenarioOutcome Scenario::RunStep(size_t index, const Json& step,
     }
     if (step.contains("code"))
         return RunCodeStep(where, step["code"].get<std::string>(), stepFrame);
+    if (step.contains("screenshot")) {
+        // The frame at this point: the last one drawn (one is run first when none was yet).
+        engine::render::RenderDevice* device = engine::render::CurrentRenderDevice();
+        if (!device) return {2, where + ": no render device draws the frames of this run"};
+        if (engine::Time::frameCount() == 0) stepFrame();
+        if (auto written = WriteScreenshot(step["screenshot"].get<std::string>()); !written)
+            return {2, where + ": " + written.error()};
+        return {};
+    }
     if (step.contains("quit")) {
         if (step["quit"].get<bool>()) engine::Application::Quit();
         return {};

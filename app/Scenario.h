@@ -31,6 +31,8 @@ class Scenario {
 
     // Runs every step; `stepFrame` runs one frame of the app (paced by the host).
     ScenarioOutcome Run(const std::function<void()>& stepFrame);
+    // Whether a step writes a screenshot (the run then draws its frames).
+    [[nodiscard]] bool takesScreenshots() const;
 
   private:
     ScenarioOutcome RunStep(size_t index, const engine::serialize::Json& step,

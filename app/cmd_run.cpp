@@ -38,6 +38,8 @@ class RunCommand : public Command {
             ->needs(sub->get_option("--window"));
         sub->add_option("--log", o_.logFile, "Also write log lines to this file");
         sub->add_option("--state", o_.stateFile, "Write the final state as JSON to this file");
+        sub->add_option("--screenshot", o_.screenshotFile,
+                        "Write the last frame as PNG to this file (docs/rendering.md)");
         sub->add_option("--screen", screen_, "Screen size WxH (default 1080x1920)");
         sub->add_option("--safe-area", safeArea_,
                         "Safe area X,Y,W,H in pixels from the lower-left (default the screen)");

@@ -34,19 +34,29 @@ enum Role : std::uint32_t {
     kMeshFilter = 1u << 4,
 };
 
-std::uint32_t RoleOf(const Component* c) {
-    static std::unordered_map<const std::type_info*, std::uint32_t> known;
-    const std::type_info* type = c->componentType().info;
-    if (!type) type = &typeid(*c);
-    auto it = known.find(type);
-    if (it != known.end()) return it->second;
+std::uint32_t LearnRole(const Component* c) {
     std::uint32_t r = kNone;
     if (dynamic_cast<const Camera*>(c)) r |= kCamera;
     if (dynamic_cast<const MeshRenderer*>(c)) r |= kMeshRenderer;
     if (dynamic_cast<const SkinnedMeshRenderer*>(c)) r |= kSkinned;
     if (dynamic_cast<const Light*>(c)) r |= kLight;
     if (dynamic_cast<const MeshFilter*>(c)) r |= kMeshFilter;
-    known.emplace(type, r);
+    return r;
+}
+
+// A handful of component types make up a scene: a short list searched from the front beats a
+// hash of the type.
+std::uint32_t RoleOf(const Component* c) {
+    struct Known {
+        const ComponentType* type;
+        std::uint32_t role;
+    };
+    static std::vector<Known> known;
+    const ComponentType* type = &c->componentType();
+    for (const Known& k : known)
+        if (k.type == type) return k.role;
+    const std::uint32_t r = LearnRole(c);
+    known.push_back({type, r});
     return r;
 }
 
@@ -57,7 +67,44 @@ bool Contains(const std::string& s, const char* word) {
 struct Builder {
     FrameDescription* out = nullptr;
     std::vector<const Camera*> cameras;
+    const Camera* mainCamera = nullptr;
     std::unordered_map<const RenderTexture*, int> renderTextureIndex;
+    std::unordered_map<const Mesh*, uint32_t> meshIndex;
+    std::unordered_map<const engine::Material*, uint32_t> materialIndex;
+    // Neighbouring objects mostly share their mesh and material: the last one found is tried
+    // before the tables.
+    const Mesh* lastMesh = nullptr;
+    uint32_t lastMeshIndex = 0;
+    const engine::Material* lastMaterial = nullptr;
+    uint32_t lastMaterialIndex = 0;
+    int defaultMaterialIndex = -1;
+
+    uint32_t MeshIndexOf(const std::shared_ptr<Mesh>& mesh) {
+        if (mesh.get() == lastMesh) return lastMeshIndex;
+        auto [it, added] =
+            meshIndex.try_emplace(mesh.get(), static_cast<uint32_t>(out->meshes.size()));
+        if (added) out->meshes.push_back({mesh, mesh->GetInstanceID(), mesh->version()});
+        lastMesh = mesh.get();
+        lastMeshIndex = it->second;
+        return it->second;
+    }
+
+    uint32_t MaterialIndexOf(const std::shared_ptr<engine::Material>& m) {
+        if (!m || !m->IsAlive()) {
+            if (defaultMaterialIndex < 0) {
+                defaultMaterialIndex = static_cast<int>(out->materials.size());
+                out->materials.push_back(DefaultMaterial());
+            }
+            return static_cast<uint32_t>(defaultMaterialIndex);
+        }
+        if (m.get() == lastMaterial) return lastMaterialIndex;
+        auto [it, added] =
+            materialIndex.try_emplace(m.get(), static_cast<uint32_t>(out->materials.size()));
+        if (added) out->materials.push_back(Material(m));
+        lastMaterial = m.get();
+        lastMaterialIndex = it->second;
+        return it->second;
+    }
 
     int RenderTextureIndexOf(const std::shared_ptr<RenderTexture>& rt) {
         if (!rt) return -1;
@@ -102,18 +149,17 @@ struct Builder {
         if (!meshRaw || !mesh) return;
         const int subMeshes = std::max(mesh->subMeshCount(), 1);
         const auto& mats = r->sharedMaterials;
+        const uint32_t meshIndex = MeshIndexOf(mesh);
         for (int i = 0; i < subMeshes; ++i) {
             DrawItem item;
-            item.mesh = mesh;
-            item.meshId = mesh->GetInstanceID();
-            item.meshVersion = mesh->version();
+            item.meshIndex = meshIndex;
             item.subMesh = i;
             // A sub-mesh past the material list takes the last material.
             if (!mats.empty()) {
-                const auto& m = mats[std::min(static_cast<size_t>(i), mats.size() - 1)];
-                item.material = Material(m);
+                item.materialIndex =
+                    MaterialIndexOf(mats[std::min(static_cast<size_t>(i), mats.size() - 1)]);
             } else {
-                item.material = DefaultMaterial();
+                item.materialIndex = MaterialIndexOf(nullptr);
             }
             item.world = world;
             item.layer = g->layer;
@@ -141,7 +187,10 @@ struct Builder {
             }
             if (!c->enabled()) continue;
             if (role & kCamera) {
-                cameras.push_back(static_cast<const Camera*>(c.get()));
+                const auto* cam = static_cast<const Camera*>(c.get());
+                cameras.push_back(cam);
+                // As Camera::main: the first tagged one in scene then tree order.
+                if (!mainCamera && g->tag == Camera::kMainCameraTag) mainCamera = cam;
             } else if (role & kSkinned) {
                 const auto* s = static_cast<const SkinnedMeshRenderer*>(c.get());
                 const Mesh* m =
@@ -173,7 +222,7 @@ struct Builder {
     }
 
     void AddCameras() {
-        const Camera* main = Camera::main();
+        const Camera* main = mainCamera;
         const ar::ARSession* session = ar::ARSession::current();
         const Camera* arCamera =
             session && session->isActiveAndEnabled() ? session->camera.get() : nullptr;
@@ -216,25 +265,34 @@ struct Builder {
     void SelectItems(CameraEntry& e) const {
         const auto& items = out->items;
         std::vector<uint32_t> opaque, transparent;
+        opaque.reserve(items.size());
         for (uint32_t i = 0; i < items.size(); ++i) {
             const DrawItem& item = items[i];
             if (item.layer < 0 || item.layer > 31) continue;
             if (!(static_cast<unsigned>(e.cullingMask) & (1u << item.layer))) continue;
-            (item.material.blend == BlendMode::Transparent ? transparent : opaque).push_back(i);
+            const bool clear = out->materials[item.materialIndex].blend == BlendMode::Transparent;
+            (clear ? transparent : opaque).push_back(i);
         }
-        std::stable_sort(opaque.begin(), opaque.end(), [&](uint32_t a, uint32_t b) {
-            return items[a].material.renderQueue < items[b].material.renderQueue;
-        });
-        std::vector<float> dist(items.size(), 0.0f);
-        for (uint32_t i : transparent) {
-            const Vector3 p = items[i].world.MultiplyPoint3x4(Vector3::zero());
-            dist[i] = (p - e.position).sqrMagnitude();
+        const auto queue = [&](uint32_t i) {
+            return out->materials[items[i].materialIndex].renderQueue;
+        };
+        const auto byQueue = [&](uint32_t a, uint32_t b) { return queue(a) < queue(b); };
+        // Most frames have one opaque queue: sorted already, nothing to move.
+        if (!std::is_sorted(opaque.begin(), opaque.end(), byQueue))
+            std::stable_sort(opaque.begin(), opaque.end(), byQueue);
+        if (!transparent.empty()) {
+            std::vector<float> dist(items.size(), 0.0f);
+            for (uint32_t i : transparent) {
+                const Matrix4x4& w = items[i].world;
+                const Vector3 p{w(0, 3), w(1, 3), w(2, 3)};
+                dist[i] = (p - e.position).sqrMagnitude();
+            }
+            std::stable_sort(transparent.begin(), transparent.end(), [&](uint32_t a, uint32_t b) {
+                const int qa = queue(a), qb = queue(b);
+                if (qa != qb) return qa < qb;
+                return dist[a] > dist[b];
+            });
         }
-        std::stable_sort(transparent.begin(), transparent.end(), [&](uint32_t a, uint32_t b) {
-            const int qa = items[a].material.renderQueue, qb = items[b].material.renderQueue;
-            if (qa != qb) return qa < qb;
-            return dist[a] > dist[b];
-        });
         e.items = std::move(opaque);
         e.items.insert(e.items.end(), transparent.begin(), transparent.end());
     }
@@ -374,7 +432,7 @@ MaterialEntry DescribeMaterial(const std::shared_ptr<Material>& m) {
 
 void BuildFrame(FrameDescription& out) {
     const FrameStatistics previous = out.previousStatistics;
-    out = FrameDescription{};
+    out.Clear();
     if (!Engine::HasCurrent()) return;
     out.frameIndex = Time::frameCount();
     out.time = Time::time();

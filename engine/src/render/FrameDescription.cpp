@@ -11,4 +11,21 @@ const CameraEntry* FrameDescription::mainCamera() const {
     return last;
 }
 
+void FrameDescription::Clear() {
+    frameIndex = 0;
+    time = 0;
+    screenWidth = screenHeight = 0;
+    safeArea = {};
+    renderTextures.clear();
+    cameras.clear();
+    meshes.clear();
+    materials.clear();
+    items.clear();
+    lights.clear();
+    ambientLight = FrameDescription{}.ambientLight;
+    ar.reset();
+    canvases.clear();
+    previousStatistics = {};
+}
+
 }  // namespace engine::render

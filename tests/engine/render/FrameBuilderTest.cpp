@@ -210,10 +210,14 @@ TEST_F(FrameBuilderTest, EachSubMeshIsAnItemWithItsMaterialAndTheLastMaterialCov
                                               "Standard", "Standard", "Standard"};
     for (size_t i = 0; i < f.items.size(); ++i) {
         EXPECT_EQ(f.items[i].subMesh, static_cast<int>(i % 3)) << i;
-        EXPECT_EQ(f.items[i].material.shader, shaders[i]) << i;
+        EXPECT_EQ(f.materialOf(f.items[i]).shader, shaders[i]) << i;
     }
-    EXPECT_FALSE(f.items[1].material.lit);
-    EXPECT_EQ(f.items[3].material.source, nullptr);  // no material: the default
+    EXPECT_FALSE(f.materialOf(f.items[1]).lit);
+    EXPECT_EQ(f.materialOf(f.items[3]).source, nullptr);  // no material: the default
+    // Each mesh and material is listed once.
+    EXPECT_EQ(f.meshes.size(), 1u);
+    EXPECT_EQ(f.materials.size(), 3u);
+    EXPECT_EQ(f.meshOf(f.items[5]).mesh, mesh);
 }
 
 TEST_F(FrameBuilderTest, ASkinnedMeshIsDrawnInItsBindPose) {
@@ -225,7 +229,7 @@ TEST_F(FrameBuilderTest, ASkinnedMeshIsDrawnInItsBindPose) {
     const FrameDescription f = BuildFrame();
     ASSERT_EQ(f.items.size(), 1u);
     EXPECT_TRUE(f.items[0].skinned);
-    EXPECT_EQ(f.items[0].mesh, s->sharedMesh);
+    EXPECT_EQ(f.meshOf(f.items[0]).mesh, s->sharedMesh);
 }
 
 // Materials: what a device needs, read from the shader name and the usual properties.
@@ -312,7 +316,7 @@ TEST_F(FrameBuilderTest, ARenderTextureCameraComesBeforeTheCameraThatSamplesIt) 
     EXPECT_EQ(f.cameras[0].viewport, Rect(32, 0, 32, 32));
     EXPECT_EQ(f.cameras[1].targetTexture, -1);
     EXPECT_EQ(f.cameras[1].viewport, Rect(0, 0, 180, 320));
-    EXPECT_EQ(f.items.at(0).material.mainTexture.renderTexture, 0);
+    EXPECT_EQ(f.materialOf(f.items.at(0)).mainTexture.renderTexture, 0);
     EXPECT_EQ(f.mainCamera()->cameraId, main->GetInstanceID());
 }
 
@@ -366,6 +370,29 @@ TEST_F(FrameBuilderTest, CanvasesAndTheirElementsComeInDrawingOrder) {
     second->transform()->SetAsFirstSibling();
     EXPECT_EQ(ElementNames(BuildFrame()),
               (std::vector<std::string>{"Back/Second", "Back/Inner", "Back/First", "Front/Top"}));
+}
+
+// A control draws its own graphics (the visible-element listing folds them into one element);
+// a nested canvas that sorts on its own is drawn in its place among the root canvases.
+TEST_F(FrameBuilderTest, ControlsDrawTheirGraphicsAndAnOverridingCanvasDrawsInItsOwnPlace) {
+    Canvas* back = MakeCanvas("Back", 0);
+    Canvas* front = MakeCanvas("Front", 2);
+    Image* button = MakeImage("Button", back->transform(), {0, 0, 100, 40});
+    button->gameObject()->AddComponent<Button>();
+    GameObject* label = CreateUIObject("Label", button->transform());
+    RectOf(label)->Stretch();
+    label->AddComponent<Text>()->SetText("Go");
+    GameObject* popup = CreateUIObject("Popup", back->transform());
+    auto* nested = popup->AddComponent<Canvas>();
+    nested->overrideSorting = true;
+    nested->sortingOrder = 1;
+    MakeImage("Panel", popup->transform(), {0, 0, 10, 10});
+    MakeImage("Later", back->transform(), {0, 0, 10, 10});
+    MakeImage("Top", front->transform(), {0, 0, 10, 10});
+    eng_->Start();
+    EXPECT_EQ(ElementNames(BuildFrame()),
+              (std::vector<std::string>{"Back/Button", "Back/Label", "Back/Later", "Popup/Panel",
+                                        "Front/Top"}));
 }
 
 TEST_F(FrameBuilderTest, HiddenCanvasesAndElementsYieldNothing) {

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Camera.h"
@@ -179,9 +180,12 @@ TEST_F(RenderDeviceTest, TheDevicesNumbersReachTheNextFrameAndAFailureIsLoggedNo
     EXPECT_EQ(LastFrameStatistics().triangles, 12);
     EXPECT_EQ(BuildFrame().previousStatistics.triangles, 12);
     device->failBegin = true;
+    LogCapture log;
     eng_->RunFrames(1);
     EXPECT_EQ(device->begins, 3);
     EXPECT_EQ(device->renders, 2);  // no Render after a failed BeginFrame
+    EXPECT_EQ(log.Count("Render device 'counting': no context"), 1);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
     // A device without pixels leaves the capture blank.
     auto shot = ScreenCapture::CaptureScreenshotAsTexture();
     EXPECT_EQ(shot->pixels()[0], 0);

@@ -1,7 +1,7 @@
 #pragma once
 // A texture a camera draws into. It is a Texture2D so materials and UI images can show it like
-// any picture; its pixels are what a render device last read back into it (blank until then),
-// while the device keeps the drawn picture on its side and samples that.
+// any picture. The drawn picture stays on the render device's side, which samples it there;
+// the texture's own pixels stay blank (RenderDevice::ReadRenderTexture reads the picture).
 #include "engine/graphics/Texture2D.h"
 
 namespace engine {

@@ -73,19 +73,25 @@ struct MaterialEntry {
     bool lit = true;
 };
 
-// One sub-mesh of one renderer with its material.
-struct DrawItem {
+// A mesh of the frame, listed once however many items draw it.
+struct MeshEntry {
     std::shared_ptr<const Mesh> mesh;
-    uint64_t meshId = 0;
-    uint64_t meshVersion = 0;  // Mesh::version
+    uint64_t id = 0;
+    uint64_t version = 0;  // Mesh::version
+};
+
+// One sub-mesh of one renderer with its material. Meshes and materials are indices into the
+// frame's tables, so a device binds each once and a frame of many renderers stays small.
+struct DrawItem {
+    uint32_t meshIndex = 0;  // into FrameDescription::meshes
     int subMesh = 0;
-    MaterialEntry material;
-    Matrix4x4 world;          // object to world
-    int layer = 0;            // the object's layer, 0..31
-    bool skinned = false;     // a skinned mesh, drawn in its bind pose
-    uint64_t rendererId = 0;  // the renderer's instance id, to find a draw when debugging
-    uint32_t sequence = 0;    // order among the frame's items (the engine's object order)
-    std::string name;         // the object's name
+    uint32_t materialIndex = 0;  // into FrameDescription::materials
+    Matrix4x4 world;             // object to world
+    int layer = 0;               // the object's layer, 0..31
+    bool skinned = false;        // a skinned mesh, drawn in its bind pose
+    uint64_t rendererId = 0;     // the renderer's instance id, to find a draw when debugging
+    uint32_t sequence = 0;       // order among the frame's items (the engine's object order)
+    std::string name;            // the object's name
 };
 
 enum class ClearMode : std::int32_t {
@@ -118,7 +124,7 @@ struct CameraEntry {
     bool drawsARBackground = false;
     // Indices into FrameDescription::items this camera draws, in drawing order: the layer is
     // in its culling mask; opaque queues first (queue, then sequence), then transparent ones
-    // (queue, then farthest first).
+    // (queue, then farthest from the camera first, by the object's origin).
     std::vector<uint32_t> items;
 };
 
@@ -221,6 +227,8 @@ struct FrameDescription {
     // In drawing order: cameras that draw into a render texture first (so what samples the
     // texture sees this frame's picture), then by depth, then the engine's order.
     std::vector<CameraEntry> cameras;
+    std::vector<MeshEntry> meshes;
+    std::vector<MaterialEntry> materials;
     std::vector<DrawItem> items;
     std::vector<LightEntry> lights;
     Color ambientLight{0.2f, 0.2f, 0.2f, 1};
@@ -232,6 +240,14 @@ struct FrameDescription {
 
     // The first main camera (the one tagged MainCamera), or the last one drawn to the screen.
     [[nodiscard]] const CameraEntry* mainCamera() const;
+    [[nodiscard]] const MeshEntry& meshOf(const DrawItem& item) const {
+        return meshes[item.meshIndex];
+    }
+    [[nodiscard]] const MaterialEntry& materialOf(const DrawItem& item) const {
+        return materials[item.materialIndex];
+    }
+    // Empties every list, keeping their storage for the next frame.
+    void Clear();
 };
 
 }  // namespace engine::render

@@ -184,6 +184,8 @@ const GlyphInfo* FontSet::Glyph(char32_t codePoint, bool bold, int pixelSize) {
             if (bm.pitch < 0 && bm.rows > 0) {
                 top = bm.buffer + static_cast<std::ptrdiff_t>(bm.rows - 1) * (-bm.pitch);
             }
+            // Only grey coverage goes into the atlas; anything else draws as a blank.
+            if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) info.width = info.height = 0;
             const GlyphKey key{impl_->FontId(style, which), bold, px, index};
             if (auto s = impl_->atlas.Add(key, info.width, info.height, top, bm.pitch)) {
                 info.slot = *s;
