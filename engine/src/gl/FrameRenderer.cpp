@@ -211,8 +211,10 @@ void FrameRenderer::DrawPass(const render::FrameDescription& frame,
     for (uint32_t index : camera.items) {
         if (index >= frame.items.size()) continue;
         const render::DrawItem& item = frame.items[index];
-        if (!item.mesh || !InMask(camera.cullingMask, item.layer)) continue;
-        (Blended(item.material) ? blended : opaque).push_back(&item);
+        if (item.meshIndex >= frame.meshes.size() || item.materialIndex >= frame.materials.size())
+            continue;
+        if (!frame.meshOf(item).mesh || !InMask(camera.cullingMask, item.layer)) continue;
+        (Blended(frame.materialOf(item)) ? blended : opaque).push_back(&item);
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -328,12 +330,13 @@ void FrameRenderer::DrawItem(const render::FrameDescription& frame, const render
                              const Matrix4x4& viewProjection, const Vector3& cameraPosition,
                              const RenderTarget& target, const Light& light,
                              render::FrameStatistics& stats) {
-    const GpuMesh& mesh = cache_.Mesh(item.meshId, item.meshVersion, *item.mesh);
+    const render::MeshEntry& entry = frame.meshOf(item);
+    const GpuMesh& mesh = cache_.Mesh(entry.id, entry.version, *entry.mesh);
     if (item.subMesh < 0 || static_cast<size_t>(item.subMesh) >= mesh.subMeshes.size()) return;
     const auto& range = mesh.subMeshes[static_cast<size_t>(item.subMesh)];
     if (range.count == 0) return;
 
-    const render::MaterialEntry& m = item.material;
+    const render::MaterialEntry& m = frame.materialOf(item);
     const Program& p = shaders_.get(KindOf(m));
     glUseProgram(p.id);
     glUniformMatrix4fv(p.model, 1, GL_FALSE, item.world.m.data());

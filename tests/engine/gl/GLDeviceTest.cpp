@@ -63,10 +63,10 @@ render::MaterialEntry Unlit(const Color& color) {
 void Add(render::FrameDescription& frame, const std::shared_ptr<Mesh>& mesh,
          const render::MaterialEntry& material, const Matrix4x4& world, int layer = 0) {
     render::DrawItem item;
-    item.mesh = mesh;
-    item.meshId = mesh->GetInstanceID();
-    item.meshVersion = mesh->version();
-    item.material = material;
+    item.meshIndex = static_cast<uint32_t>(frame.meshes.size());
+    frame.meshes.push_back({mesh, static_cast<uint64_t>(mesh->GetInstanceID()), mesh->version()});
+    item.materialIndex = static_cast<uint32_t>(frame.materials.size());
+    frame.materials.push_back(material);
     item.world = world;
     item.layer = layer;
     for (auto& camera : frame.cameras)
