@@ -4,6 +4,7 @@
 #include "engine/core/DisplayText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/web/WebRequests.h"
 #include "spine/StaticRoutine.h"
 
 namespace velmora {
@@ -115,6 +116,9 @@ engine::Routine ArcClient::SendXAPIRoutine(std::string url, std::string data) {
     request->DiscardBody();
     request->SetMaxResponseBytes(kEventAnswerLimit);
     request->Send();
+    // The routine's host ends with its scene, and leaving an experience changes the scene right
+    // after the closed event: the event must still reach the server.
+    engine::WebRequests::KeepUntilDone(request);
     co_await request;
 
     std::string path = engine::UrlForDisplay(url);

@@ -67,8 +67,9 @@ for run in (1, 2):
         at += 1
     assert texts[-1] == "The walk-through is complete", texts[-1]
 
-    # The events as the backend received them; they arrive on their own time, so only their
-    # own order is checked.
+    # The events as the backend received them. Each travels on a connection of its own, so two
+    # sent a frame apart may arrive either way round: each must arrive, once (the order the app
+    # sent them in is checked from its log by the road test).
     events = [t for t in texts if t.startswith("Event sent: ")]
     wanted = [
         "Event sent: app/code (code=cube42)",
@@ -80,12 +81,9 @@ for run in (1, 2):
         "Event sent: experience/placed (id=exp-module-tour,",
         "Event sent: experience/closed (id=exp-module-tour,",
     ]
-    at = 0
     for w in wanted:
-        while at < len(events) and not events[at].startswith(w):
-            at += 1
-        assert at < len(events), f"run {run}: no event {w!r} in order: {events}"
-        at += 1
+        got = [e for e in events if e.startswith(w)]
+        assert len(got) == 1, f"run {run}: event {w!r} arrived {len(got)} times: {events}"
 
     # The raw log goes to --log only.
     assert "[info] " not in err, err

@@ -7,33 +7,18 @@ dir=$(mktemp -d)
 cleanup() { [ -n "${server:-}" ] && kill "$server" 2>/dev/null; rm -rf "$dir"; }
 trap cleanup EXIT
 
-cat > "$dir/server.py" <<'PY'
-import http.server, json, sys
-log = open(sys.argv[1], "a")
-class H(http.server.BaseHTTPRequestHandler):
-    def handle_one(self):
-        n = int(self.headers.get("Content-Length") or 0)
-        body = self.rfile.read(n).decode() if n else ""
-        log.write(json.dumps({"method": self.command, "path": self.path,
-                              "headers": list(self.headers.items()), "body": body}) + "\n")
-        log.flush()
-        self.send_response(200)
-        self.send_header("Content-Type", "application/json")
-        self.end_headers()
-        self.wfile.write(b"{}")
-    do_GET = do_POST = do_PATCH = handle_one
-    def log_message(self, *a): pass
-s = http.server.ThreadingHTTPServer(("127.0.0.1", 0), H)
-open(sys.argv[2], "w").write(str(s.server_address[1]))
-s.serve_forever()
+cat > "$dir/answers.py" <<'PY'
+def answer(method, path, body):
+    return 200, {}
 PY
-python3 "$dir/server.py" "$dir/requests.jsonl" "$dir/port" &
-server=$!
-for _ in $(seq 50); do [ -s "$dir/port" ] && break; sleep 0.1; done
-port=$(cat "$dir/port")
+source "${VELMORA_SOURCE_DIR:?}/tests/cli/lib/server.sh"
+start_recording_server "$dir"
 
+# The server logs a request before it answers: once the answer is in the app's log, the request
+# is in the file, however busy the machine.
+echo '{"steps":[{"waitFor":{"log":"app/loggedin - Status Code: "},"timeout":20}]}' > "$dir/wait.json"
 "$velmora" run --api "http://127.0.0.1:$port/" --data-root "$dir/data" --frames 600 --fast \
-  2>"$dir/log.txt"
+  --script "$dir/wait.json" 2>"$dir/log.txt"
 
 python3 - "$dir/requests.jsonl" <<'PY'
 import json, sys

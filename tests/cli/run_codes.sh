@@ -8,38 +8,18 @@ dir=$(mktemp -d)
 cleanup() { [ -n "${server:-}" ] && kill "$server" 2>/dev/null; rm -rf "$dir"; }
 trap cleanup EXIT
 
-cat > "$dir/server.py" <<'PY'
-import http.server, json, sys
-log = open(sys.argv[1], "a")
+cat > "$dir/answers.py" <<'PY'
 answers = {
     "/keywords/string/DEMO1": (200, {"type": "channel", "id": "42"}),
     "/channels/42": (200, {"id": "42", "episodic": False}),
 }
-class H(http.server.BaseHTTPRequestHandler):
-    def handle_one(self):
-        n = int(self.headers.get("Content-Length") or 0)
-        body = self.rfile.read(n).decode() if n else ""
-        log.write(json.dumps({"method": self.command, "path": self.path, "body": body}) + "\n")
-        log.flush()
-        status, answer = answers.get(self.path, (200, {}) if self.path.startswith("/xapi/") else
-                                     (404, {"statusCode": 404, "error": "Not Found", "message": "no"}))
-        self.send_response(status)
-        self.send_header("Content-Type", "application/json")
-        self.end_headers()
-        try:
-            self.wfile.write(json.dumps(answer).encode())
-        except BrokenPipeError:
-            pass  # the app quit with this request still in flight
-    do_GET = do_POST = do_PATCH = handle_one
-    def log_message(self, *a): pass
-s = http.server.ThreadingHTTPServer(("127.0.0.1", 0), H)
-open(sys.argv[2], "w").write(str(s.server_address[1]))
-s.serve_forever()
+def answer(method, path, body):
+    if path.startswith("/xapi/"):
+        return 200, {}
+    return answers.get(path, (404, {"statusCode": 404, "error": "Not Found", "message": "no"}))
 PY
-python3 "$dir/server.py" "$dir/requests.jsonl" "$dir/port" &
-server=$!
-for _ in $(seq 50); do [ -s "$dir/port" ] && break; sleep 0.1; done
-port=$(cat "$dir/port")
+source "${VELMORA_SOURCE_DIR:?}/tests/cli/lib/server.sh"
+start_recording_server "$dir"
 api="http://127.0.0.1:$port/"
 
 cat > "$dir/codes.json" <<JSON

@@ -10,37 +10,16 @@ trap cleanup EXIT
 
 # The version file's body and the event's status line carry line breaks, terminal controls and
 # bytes that are not UTF-8.
-cat > "$dir/server.py" <<'PY'
-import http.server, json, sys
-log = open(sys.argv[1], "a")
-class H(http.server.BaseHTTPRequestHandler):
-    def handle_one(self):
-        n = int(self.headers.get("Content-Length") or 0)
-        self.rfile.read(n)
-        log.write(json.dumps({"path": self.path, "headers": list(self.headers.items())}) + "\n")
-        log.flush()
-        if self.path == "/min.txt":
-            data = b"1.0\n[info] forged\r\x1b[2J\xff\xfe end\n"
-            self.send_response(200)
-        elif self.path.startswith("/xapi/"):
-            data = b"{}"
-            self.send_response(500, "Bad\x1b[31m\xff reason")
-        else:
-            data = b"{}"
-            self.send_response(200)
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
-    do_GET = do_POST = do_PATCH = handle_one
-    def log_message(self, *a): pass
-s = http.server.ThreadingHTTPServer(("127.0.0.1", 0), H)
-open(sys.argv[2], "w").write(str(s.server_address[1]))
-s.serve_forever()
+cat > "$dir/answers.py" <<'PY'
+def answer(method, path, body):
+    if path == "/min.txt":
+        return 200, b"1.0\n[info] forged\r\x1b[2J\xff\xfe end\n"
+    if path.startswith("/xapi/"):
+        return 500, b"{}", "Bad\x1b[31m\xff reason"
+    return 200, b"{}"
 PY
-python3 "$dir/server.py" "$dir/requests.jsonl" "$dir/port" &
-server=$!
-for _ in $(seq 50); do [ -s "$dir/port" ] && break; sleep 0.1; done
-port=$(cat "$dir/port")
+source "${VELMORA_SOURCE_DIR:?}/tests/cli/lib/server.sh"
+start_recording_server "$dir"
 
 cat > "$dir/wait.json" <<'JSON'
 {"steps":[{"waitFor":{"log":"Status Code"},"timeout":20},

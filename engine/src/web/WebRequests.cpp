@@ -12,6 +12,7 @@
 #include "engine/core/DisplayText.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/web/WebRequest.h"
 #include "web/Transfer.h"
 
 namespace engine {
@@ -65,10 +66,17 @@ namespace web {
 class EngineHook {
   public:
     explicit EngineHook(Engine& engine) {
-        engine.AddFramePump([] { WebRequests::Poll(); });
+        engine.AddFramePump([this] {
+            WebRequests::Poll();
+            std::erase_if(kept, [](const std::shared_ptr<WebRequest>& r) { return r->IsDone(); });
+        });
     }
     // After the quit hooks, so a quit hook's own request counts.
-    void OnEngineShutdown() { WebRequests::ReportAbandoned(); }
+    void OnEngineShutdown() {
+        WebRequests::ReportAbandoned();
+        kept.clear();
+    }
+    std::vector<std::shared_ptr<WebRequest>> kept;  // see WebRequests::KeepUntilDone
 };
 
 void EnsurePumped() {
@@ -124,6 +132,13 @@ void WebRequests::Idle(std::chrono::steady_clock::time_point deadline) {
         curl_multi_poll(m.multi, nullptr, 0, int(left.count()), nullptr);
         Perform();
     }
+}
+
+void WebRequests::KeepUntilDone(std::shared_ptr<WebRequest> request) {
+    if (!request || request->IsDone() || !Engine::HasCurrent()) return;
+    web::EnsurePumped();
+    if (auto* hook = Engine::Current().services().Find<web::EngineHook>())
+        hook->kept.push_back(std::move(request));
 }
 
 int WebRequests::activeCount() {

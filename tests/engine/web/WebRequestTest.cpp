@@ -832,6 +832,47 @@ TEST(WebRequestRoutineTest, DestroyingTheHostAbortsItsRequest) {
     EXPECT_TRUE(out.empty());
 }
 
+engine::Routine SendAndForgetRoutine(std::string url) {
+    auto req = std::make_shared<WebRequest>(url, "POST");
+    req->SetBody("{}");
+    req->Send();
+    WebRequests::KeepUntilDone(req);
+    co_await req;
+}
+
+TEST(WebRequestRoutineTest, AKeptRequestOutlivesItsHostAndIsReleasedOnceDone) {
+    FakeBackend server;
+    FakeResponse slow;
+    slow.delay = std::chrono::milliseconds(200);
+    server.Serve("event", slow);
+    engine::Engine eng;
+    auto* object = engine::GameObject::Create("host");
+    object->AddComponent<Host>()->StartRoutine(SendAndForgetRoutine(server.Url("event")));
+    engine::Destroy(object);
+    eng.Step();
+    // The host and its routine are gone; the request is not.
+    EXPECT_EQ(WebRequests::activeCount(), 1);
+    ASSERT_TRUE(testsupport::StepUntil(eng, [] { return WebRequests::activeCount() == 0; }));
+    EXPECT_TRUE(server.WaitForRequests(1, std::chrono::seconds(5)));
+    EXPECT_EQ(server.requests().at(0).path, "/event");
+}
+
+TEST(WebRequestRoutineTest, AKeptRequestStillRunningAtShutdownIsAbandonedWithTheOthers) {
+    SilentServer silent;
+    engine::LogCapture log;
+    {
+        engine::Engine eng;
+        auto req = std::make_shared<WebRequest>(silent.Url("event"), "POST");
+        req->Send();
+        WebRequests::KeepUntilDone(std::move(req));
+        eng.Step();
+        EXPECT_EQ(WebRequests::activeCount(), 1);
+        eng.Shutdown();
+    }
+    EXPECT_TRUE(log.ContainsSubstring("Abandoned at quit: 1 unfinished web request: POST"));
+    EXPECT_EQ(WebRequests::activeCount(), 0);
+}
+
 }  // namespace
 
 namespace {

@@ -4,9 +4,12 @@
 // streaming between frames instead of stalling on a full socket buffer.
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace engine {
+
+class WebRequest;
 
 struct WebRequestSettings {
     // Extra trusted CA certificates (PEM), added to the system's store; empty for none.
@@ -44,6 +47,12 @@ class WebRequests {
     static void Idle(std::chrono::steady_clock::time_point deadline);
 
     [[nodiscard]] static int activeCount();
+    // Holds a sent request until it is done, for a sender that may go first (a routine that ends
+    // with its scene): dropping the last handle of a running request aborts it, and what a
+    // send-and-forget caller meant to deliver would be lost. Released by the frame pump once
+    // done; one still running when the engine shuts down is abandoned with the others. Without
+    // an engine nothing pumps requests, and the request is not kept.
+    static void KeepUntilDone(std::shared_ptr<WebRequest> request);
 
     // Logs one warning naming every request still running (method and URL without user-info),
     // for the host's quit: those are abandoned. Returns how many there were.
