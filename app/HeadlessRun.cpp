@@ -23,10 +23,12 @@
 #include "engine/core/DisplayText.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/ShareSheet.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/gl/GLDevice.h"
 #include "engine/render/NullRenderDevice.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/settings/StoredSettings.h"
@@ -155,8 +157,16 @@ int RunHeadless(const RunOptions& options) {
     // Frames are built only for a run that keeps pictures, unless a window already draws them.
     if (!engine::render::CurrentRenderDevice() &&
         (!options.screenshotFile.empty() || (scenario && scenario->takesScreenshots()))) {
-        std::unique_ptr<engine::render::RenderDevice> device =
-            options.makeRenderDevice ? options.makeRenderDevice() : nullptr;
+        std::unique_ptr<engine::render::RenderDevice> device;
+        if (options.makeRenderDevice) {
+            device = options.makeRenderDevice();
+        } else if (auto gl = engine::gl::GLDevice::Create()) {
+            device = std::move(*gl);
+        } else {
+            // Pictures of the clear colour are still pictures; the run goes on without drawing.
+            engine::Log::Warning("No OpenGL device, screenshots show the clear colour: " +
+                                 gl.error());
+        }
         if (!device) device = std::make_unique<engine::render::NullRenderDevice>(1);
         engine::render::InstallRenderDevice(eng, std::move(device));
     }

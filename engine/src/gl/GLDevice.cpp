@@ -69,6 +69,10 @@ Result<std::unique_ptr<Texture2D>> GLDevice::ReadPixels() {
     if (auto ok = MakeCurrent(); !ok) return ok.failure();
     auto texture = std::make_unique<Texture2D>(renderer_->width(), renderer_->height());
     texture->pixels() = renderer_->ReadPixels();
+    // The screen is opaque, whatever alpha the clear colour and the blending left behind.
+    auto& px = texture->pixels();
+    for (size_t i = 3; i < px.size(); i += 4)
+        px[i] = 255;
     return texture;
 }
 
