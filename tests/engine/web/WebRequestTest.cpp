@@ -271,7 +271,11 @@ TEST_F(WebRequestTest, DestroyingARunningRequestAbortsItAndOthersGoOn) {
     slow.chunkSize = 1024;
     slow.chunkDelay = std::chrono::milliseconds(10);
     server.Serve("slow", slow);
-    server.ServeJson("quick", "[1,2,3]");
+    // Answered late enough to be still running when the count is taken, on a busy machine too.
+    FakeResponse quickAnswer;
+    quickAnswer.body = "[1,2,3]";
+    quickAnswer.delay = std::chrono::milliseconds(300);
+    server.Serve("quick", quickAnswer);
 
     auto doomed = std::make_unique<WebRequest>(WebRequest::Get(server.Url("slow")));
     doomed->Send();
