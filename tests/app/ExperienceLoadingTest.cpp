@@ -68,8 +68,7 @@ class Loading : public ::testing::Test {
         ASSERT_TRUE(app.RunUntilScene("menu"));
         // The menu scene's first menu is chosen in its first frames; a record is chosen after.
         app.eng().RunFrames(2);
-        for (int i = 0; i < 120 && Director()->runningChanges() > 0; ++i)
-            app.eng().Step();
+        app.SettleMenus();
         cube = CubeBundle(app.dataRoot());
     }
     void TearDown() override {

@@ -74,8 +74,7 @@ class Rig : public ::testing::Test {
         ASSERT_TRUE(configured) << configured.error();
         ASSERT_TRUE(app.RunUntilScene("menu"));
         app.eng().RunFrames(2);
-        for (int i = 0; i < 120 && Director()->runningChanges() > 0; ++i)
-            app.eng().Step();
+        app.SettleMenus();
     }
     void TearDown() override {
         BackendBuildSettings::Current() = {};
