@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "Commands.h"
+#include "DemoHost.h"
 #include "HeadlessRun.h"
 #include "Scenario.h"
 #include "Story.h"
@@ -18,13 +19,6 @@
 #include "engine/core/Application.h"
 #include "engine/core/DisplayText.h"
 #include "engine/serialize/Serialize.h"
-
-#ifndef VELMORA_DEMO_DIR
-#define VELMORA_DEMO_DIR "demo"
-#endif
-#ifndef VELMORA_DEMO_BUNDLE_DIR
-#define VELMORA_DEMO_BUNDLE_DIR "demo-bundles"
-#endif
 
 namespace velmora::cli {
 namespace {
@@ -39,11 +33,6 @@ constexpr std::chrono::milliseconds kBundlePause{250};
 volatile std::sig_atomic_t interrupted = 0;
 extern "C" void OnInterrupt(int) {
     interrupted = 1;
-}
-
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
 }
 
 // The scenario file with every "{api}" replaced by the backend's address (it changes with the
@@ -107,27 +96,19 @@ class DemoCommand : public Command {
     }
 
     int Run() override {
-        auto loaded =
-            demo::LoadCatalogue(fs::path(VELMORA_DEMO_DIR) / "catalogue",
-                                fs::path(VELMORA_DEMO_DIR) / "pictures", VELMORA_DEMO_BUNDLE_DIR);
-        if (auto* error = std::get_if<demo::DemoError>(&loaded)) {
-            std::cerr << "velmora demo: " << engine::EscapeForDisplay(error->message) << "\n";
-            return 1;
-        }
-        for (const std::string& file : demo::MissingFiles(*std::get<0>(loaded)))
-            std::cerr << "velmora demo: warning: " << file
-                      << " is named by the catalogue but missing (are the demo bundles built?)\n";
+        auto catalogue =
+            LoadDemoCatalogue("velmora demo", VELMORA_DEMO_DIR, VELMORA_DEMO_BUNDLE_DIR);
+        if (!catalogue) return 1;
 
         // Declared before the server, so the server (whose threads report events to it) stops
         // first.
         Story story(std::cout);
-        demo::DemoServer server(
-            std::get<0>(std::move(loaded)),
-            {.email = Env("VELMORA_DEMO_EMAIL"),
-             .password = Env("VELMORA_DEMO_PASSWORD"),
-             .onEvent = [&story](const std::string& line) { story.EventReceived(line); },
-             .bundleParts = fast_ ? 1 : kBundleParts,
-             .bundlePause = kBundlePause});
+        demo::DemoOptions demoOptions;
+        ReadDemoAccount(demoOptions);
+        demoOptions.onEvent = [&story](const std::string& line) { story.EventReceived(line); };
+        demoOptions.bundleParts = fast_ ? 1 : kBundleParts;
+        demoOptions.bundlePause = kBundlePause;
+        demo::DemoServer server(std::move(catalogue), std::move(demoOptions));
         if (auto error = server.Start(port_)) {
             std::cerr << "velmora demo: " << error->message << "\n";
             return 1;

@@ -7,23 +7,12 @@
 #include <pthread.h>
 
 #include "Commands.h"
+#include "DemoHost.h"
 #include "demo/DemoServer.h"
 #include "engine/core/DisplayText.h"
 
-#ifndef VELMORA_DEMO_DIR
-#define VELMORA_DEMO_DIR "demo"
-#endif
-#ifndef VELMORA_DEMO_BUNDLE_DIR
-#define VELMORA_DEMO_BUNDLE_DIR "demo-bundles"
-#endif
-
 namespace velmora::cli {
 namespace {
-
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
 
 class ServeDemoCommand : public Command {
   public:
@@ -39,28 +28,15 @@ class ServeDemoCommand : public Command {
     }
 
     int Run() override {
-        namespace fs = std::filesystem;
-        auto loaded = demo::LoadCatalogue(fs::path(demoDir_) / "catalogue",
-                                          fs::path(demoDir_) / "pictures", bundleDir_);
-        if (auto* error = std::get_if<demo::DemoError>(&loaded)) {
-            std::cerr << "velmora serve-demo: " << engine::EscapeForDisplay(error->message) << "\n";
-            return 1;
-        }
-        // Served as 404s; said once here, so a demo run without its bundles is explained.
-        for (const std::string& file : demo::MissingFiles(*std::get<0>(loaded)))
-            std::cerr << "velmora serve-demo: warning: " << file
-                      << " is named by the catalogue but missing (are the demo bundles built?)\n";
-        // The account comes from the environment only: a demo never carries a password.
-        demo::DemoOptions options{
-            .email = Env("VELMORA_DEMO_EMAIL"),
-            .password = Env("VELMORA_DEMO_PASSWORD"),
-            .onEvent =
-                [](const std::string& line) {
-                    static std::mutex printing;
-                    std::lock_guard lock(printing);
-                    // The line holds what a client sent: nothing in it may steer the terminal.
-                    std::cout << engine::EscapeForDisplay(line) << std::endl;
-                },
+        auto catalogue = LoadDemoCatalogue("velmora serve-demo", demoDir_, bundleDir_);
+        if (!catalogue) return 1;
+        demo::DemoOptions options;
+        ReadDemoAccount(options);
+        options.onEvent = [](const std::string& line) {
+            static std::mutex printing;
+            std::lock_guard lock(printing);
+            // The line holds what a client sent: nothing in it may steer the terminal.
+            std::cout << engine::EscapeForDisplay(line) << std::endl;
         };
         const bool signInOpen = !options.email.empty() && !options.password.empty();
 
@@ -72,7 +48,7 @@ class ServeDemoCommand : public Command {
         sigaddset(&stopSignals, SIGTERM);
         pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-        demo::DemoServer server(std::get<0>(std::move(loaded)), std::move(options));
+        demo::DemoServer server(std::move(catalogue), std::move(options));
         if (auto error = server.Start(port_)) {
             std::cerr << "velmora serve-demo: " << error->message << "\n";
             return 1;

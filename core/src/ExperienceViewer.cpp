@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "ModuleLoading.h"
 #include "backend/ArcClient.h"
 #include "backend/CatalogueRecords.h"
 #include "core/ARManager.h"
@@ -334,12 +335,8 @@ void ExperienceViewer::SetupExperience(engine::GameObject& loadedExperience) {
 }
 
 engine::Routine ExperienceViewer::SetupRoutine(engine::Ref<engine::GameObject> loadedExperience) {
-    auto bundle = currentLoadedAssetBundle_;
-    auto info = bundle ? bundle->LoadAsset<ExperienceInfo>("Data") : nullptr;
-    if (!info) {
-        engine::Log::Warning("Experience has no info");
-        co_return;
-    }
+    auto info = moduleloading::DescriptorOf(currentLoadedAssetBundle_);
+    if (!info) co_return;
     co_await LoadAssetsRoutine();
     // The error menu is up; loading modules would put the view menu over it.
     if (assetsFailed_) co_return;

@@ -1,7 +1,6 @@
 // Module loading in the viewing scene.
 #include "ModuleLoading.h"
 #include "core/ExperienceViewer.h"
-#include "engine/assets/AssetBundle.h"
 #include "engine/core/Log.h"
 #include "spine/MenuPresenter.h"
 
@@ -22,12 +21,8 @@ const engine::GameObject* ExperienceViewer::GetModuleTemplate(std::string_view m
 }
 
 void ExperienceViewer::LoadExperienceModulesRoutine(engine::GameObject& experienceAnchor) {
-    auto bundle = currentLoadedAssetBundle_;
-    auto info = bundle ? bundle->LoadAsset<ExperienceInfo>("Data") : nullptr;
-    if (!info) {
-        engine::Log::Warning("Experience has no info");
-        return;
-    }
+    auto info = moduleloading::DescriptorOf(currentLoadedAssetBundle_);
+    if (!info) return;
     currentExperienceInfo = info;
     engine::Log::Info("Assets loaded");
     info->modules = SetModuleOrder(info->modules);

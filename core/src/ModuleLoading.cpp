@@ -4,9 +4,11 @@
 #include "ModuleLoading.h"
 #include "backend/ArcClient.h"
 #include "backend/CatalogueRecords.h"
+#include "engine/assets/AssetBundle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/serialize/ClassInfo.h"
+#include "modules/ExperienceInfo.h"
 #include "modules/ModuleActor.h"
 #include "modules/camera_settings/CameraSettingsModule.h"
 #include "modules/carousel/VitrixCarouselModule.h"
@@ -176,6 +178,12 @@ void Load(const Site& site, const ModuleList& modules, engine::GameObject& exper
         }
         if (row->place == Place::Viewer && site.afterUI) site.afterUI();
     }
+}
+
+std::shared_ptr<ExperienceInfo> DescriptorOf(const std::shared_ptr<engine::AssetBundle>& bundle) {
+    auto info = bundle ? bundle->LoadAsset<ExperienceInfo>("Data") : nullptr;
+    if (!info) engine::Log::Warning("Experience has no info");
+    return info;
 }
 
 float Finish(MenuPresenter* menus, const ExperienceMenuObject* record) {

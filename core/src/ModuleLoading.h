@@ -10,14 +10,21 @@
 #include "engine/core/GameObject.h"
 #include "modules/ExperienceModule.h"
 
+namespace engine {
+class AssetBundle;
+}
 namespace velmora {
 class MenuPresenter;
+class ExperienceInfo;
 struct ExperienceMenuObject;
 }  // namespace velmora
 
 namespace velmora::moduleloading {
 
 using ModuleList = std::vector<std::shared_ptr<ExperienceModule>>;
+
+// The loaded bundle's descriptor ("Data"); null, with "Experience has no info", without one.
+std::shared_ptr<ExperienceInfo> DescriptorOf(const std::shared_ptr<engine::AssetBundle>& bundle);
 
 enum class Loader { viewer, velm };
 

@@ -3,7 +3,6 @@
 #include "ModuleLoading.h"
 #include "core/ExperienceViewer.h"
 #include "core/Velm.h"
-#include "engine/assets/AssetBundle.h"
 #include "engine/core/Log.h"
 #include "modules/ExperienceInfo.h"
 #include "spine/MenuPresenter.h"
@@ -33,12 +32,8 @@ const engine::GameObject* Velm::GetModuleTemplate(std::string_view moduleName) c
 }
 
 void Velm::LoadExperienceModulesRoutine(engine::GameObject& experienceAnchor) {
-    auto bundle = currentLoadedAssetBundle;
-    auto info = bundle ? bundle->LoadAsset<ExperienceInfo>("Data") : nullptr;
-    if (!info) {
-        engine::Log::Warning("Experience has no info");
-        return;
-    }
+    auto info = moduleloading::DescriptorOf(currentLoadedAssetBundle);
+    if (!info) return;
     currentExperienceInfo = info;
     engine::Log::Info("Assets loaded");
     info->modules = SetModuleOrder(info->modules);

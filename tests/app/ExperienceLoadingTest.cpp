@@ -32,6 +32,7 @@
 #include "storage/ExperienceAssetCollection.h"
 #include "support/BundleBuilder.h"
 #include "support/FakeBackend.h"
+#include "support/TempDir.h"
 #include "support/WebPump.h"
 #include "support/app/AppHarness.h"
 
@@ -40,16 +41,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 // The demo's rotating cube: a surface experience with a rotator and an input-output module.
 std::vector<uint8_t> CubeBundle(const std::string& scratch) {
@@ -57,7 +50,7 @@ std::vector<uint8_t> CubeBundle(const std::string& scratch) {
     const std::string out = scratch + "/packed-cube.zorv";
     auto packed = PackBundle(std::string(src ? src : ".") + "/demo/experiences/rotating-cube", out);
     EXPECT_TRUE(packed) << (packed ? "" : packed.error());
-    return ReadAll(out);
+    return ReadBytes(out);
 }
 
 MenuDirector* Director() {
@@ -75,8 +68,7 @@ class Loading : public ::testing::Test {
         ASSERT_TRUE(app.RunUntilScene("menu"));
         // The menu scene's first menu is chosen in its first frames; a record is chosen after.
         app.eng().RunFrames(2);
-        for (int i = 0; i < 120 && Director()->runningChanges() > 0; ++i)
-            app.eng().Step();
+        app.SettleMenus();
         cube = CubeBundle(app.dataRoot());
     }
     void TearDown() override {
@@ -92,7 +84,7 @@ class Loading : public ::testing::Test {
         return r;
     }
     void Cache(const ExperienceMenuObject& r, const std::vector<uint8_t>& bytes) {
-        WriteAll(r.experienceAsset.GetCacheLocation(), bytes);
+        WriteBytes(r.experienceAsset.GetCacheLocation(), bytes);
     }
     bool Until(const std::function<bool()>& done) {
         return testsupport::StepUntil(app.eng(), done);
@@ -168,7 +160,7 @@ TEST_F(Loading, ADownloadReportsProgressAndThenShowsTheExperience) {
     ASSERT_TRUE(UntilScene("viewExperience"));
     EXPECT_TRUE(log.Contains("Experience bundle downloaded"));
     EXPECT_EQ(server.RequestsTo("files/cube.zorv").size(), 1u);
-    EXPECT_EQ(ReadAll(record->experienceAsset.GetCacheLocation()), cube);
+    EXPECT_EQ(ReadBytes(record->experienceAsset.GetCacheLocation()), cube);
     EXPECT_TRUE(UntilLoaded());
 }
 

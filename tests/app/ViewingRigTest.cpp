@@ -34,6 +34,7 @@
 #include "modules/BundleTools.h"
 #include "support/FakeBackend.h"
 #include "support/MathExpect.h"
+#include "support/TempDir.h"
 #include "support/WebPump.h"
 #include "support/app/AppHarness.h"
 
@@ -50,16 +51,8 @@ std::string Source() {
     return src ? src : ".";
 }
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 class Rig : public ::testing::Test {
   protected:
@@ -73,7 +66,7 @@ class Rig : public ::testing::Test {
                              R"("},"width":"0.3","slug":"Demo-Poster",
             "updatedAt":"2026-12-02T10:00:00.000Z"}]})");
         testsupport::FakeResponse picture;
-        picture.body = Text(ReadAll(Source() + "/demo/pictures/target-poster.png"));
+        picture.body = Text(ReadBytes(Source() + "/demo/pictures/target-poster.png"));
         picture.contentType = "image/png";
         server.Serve("files/target-poster.png", picture);
         auto configured =
@@ -81,8 +74,7 @@ class Rig : public ::testing::Test {
         ASSERT_TRUE(configured) << configured.error();
         ASSERT_TRUE(app.RunUntilScene("menu"));
         app.eng().RunFrames(2);
-        for (int i = 0; i < 120 && Director()->runningChanges() > 0; ++i)
-            app.eng().Step();
+        app.SettleMenus();
     }
     void TearDown() override {
         BackendBuildSettings::Current() = {};
@@ -102,7 +94,7 @@ class Rig : public ::testing::Test {
         const std::string out = app.dataRoot() + "/packed-" + id + ".zorv";
         auto packed = PackBundle(Source() + "/demo/experiences/" + demo, out);
         EXPECT_TRUE(packed) << (packed ? "" : packed.error());
-        WriteAll(r->experienceAsset.GetCacheLocation(), ReadAll(out));
+        WriteBytes(r->experienceAsset.GetCacheLocation(), ReadBytes(out));
         return r;
     }
     bool Until(const std::function<bool()>& done) {

@@ -11,11 +11,8 @@ dir=$(mktemp -d)
 cleanup() { [ -n "${server:-}" ] && kill "$server" 2>/dev/null; rm -rf "$dir"; }
 trap cleanup EXIT
 
-"$velmora" serve-demo --port 0 >"$dir/serve.txt" 2>&1 &
-server=$!
-for _ in $(seq 600); do grep -q "listening on" "$dir/serve.txt" 2>/dev/null && break; sleep 0.05; done
-base=$(sed -n 's/^Demo backend listening on \(http:\/\/127\.0\.0\.1:[0-9]*\/\)$/\1/p' "$dir/serve.txt")
-[ -n "$base" ] || { echo "no listening line:"; cat "$dir/serve.txt"; exit 1; }
+source "${VELMORA_SOURCE_DIR:?}/tests/cli/lib/server.sh"
+start_demo_server "$velmora" "$dir"
 
 canvas=MenuCanvas/SafeArea
 tutorial='{"waitFor":{"menu":"tutorialMenu"},"timeout":60},

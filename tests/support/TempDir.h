@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -18,5 +20,10 @@ class TempDir {
   private:
     std::filesystem::path path_;
 };
+
+// A whole file's bytes (empty when it cannot be read).
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
+// Writes `bytes` to `path`, creating its folders.
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace testsupport

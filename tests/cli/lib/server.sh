@@ -10,3 +10,14 @@ start_recording_server() {
   [ -s "$dir/port" ] || { echo "the recording server did not start"; return 1; }
   port=$(cat "$dir/port")
 }
+
+# Starts `velmora serve-demo` ($1) on a free port, its output in $2/serve.txt; sets $server (its
+# pid) and $base (its address, ending in "/"). The caller's EXIT trap kills $server.
+start_demo_server() {
+  local velmora="$1" dir="$2"
+  "$velmora" serve-demo --port 0 >"$dir/serve.txt" 2>&1 &
+  server=$!
+  for _ in $(seq 600); do grep -q "listening on" "$dir/serve.txt" 2>/dev/null && break; sleep 0.05; done
+  base=$(sed -n 's/^Demo backend listening on \(http:\/\/127\.0\.0\.1:[0-9]*\/\)$/\1/p' "$dir/serve.txt")
+  [ -n "$base" ] || { echo "no listening line:"; cat "$dir/serve.txt"; return 1; }
+}

@@ -8,7 +8,9 @@
 #include "compose/Composition.h"
 #include "content/Scenes.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "menus/MenuDirector.h"
 #include "support/TempDir.h"
 
 namespace testsupport {
@@ -41,6 +43,16 @@ class AppHarness {
     // Steps until the active scene has this name; false after `maxFrames`.
     bool RunUntilScene(const std::string& name, int maxFrames = 120) {
         return engine_->RunUntil([&] { return sceneName() == name; }, maxFrames);
+    }
+
+    // Steps until the scene's menu director runs no menu change (slides take 0.4 s); at most
+    // `maxFrames`.
+    void SettleMenus(int maxFrames = 120) {
+        for (int i = 0; i < maxFrames; ++i) {
+            auto* director = engine::FindObjectOfType<velmora::MenuDirector>();
+            if (!director || director->runningChanges() == 0) return;
+            engine_->Step();
+        }
     }
 
   private:
