@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/ui/Canvas.h"
@@ -41,13 +42,26 @@ double StatsOverlay::Now() const {
     return clock ? clock() : Time::realtimeSinceStartup();
 }
 
+void StatsOverlay::Show(const std::string& numbers) {
+    if (Text* t = text.get()) t->SetText(numbers);
+    // The safe area may change (a turn of the device); following it when the text changes is
+    // often enough.
+    RectTransform* p = plate.get();
+    const Canvas* canvas = gameObject()->GetComponent<Canvas>();
+    if (!p || !canvas || canvas->scaleFactor <= 0) return;
+    const Rect safe = Screen::safeArea();
+    const float top = static_cast<float>(Screen::height()) - safe.yMax();
+    p->SetAnchoredPosition(
+        {safe.x / canvas->scaleFactor + inset.x, -(top / canvas->scaleFactor + inset.y)});
+}
+
 void StatsOverlay::Update() {
     const double now = Now();
     if (!timing_) {
         timing_ = true;
         spanStart_ = now;
         spanFrames_ = 0;
-        if (Text* t = text.get()) t->SetText(Format(0, LastFrameStatistics()));
+        Show(Format(0, LastFrameStatistics()));
         return;
     }
     ++spanFrames_;
@@ -55,15 +69,14 @@ void StatsOverlay::Update() {
     // The first measured frame is shown at once; then one update per interval.
     if (measured_ && seconds < updateInterval) return;
     measured_ = true;
-    if (Text* t = text.get())
-        t->SetText(
-            Format(seconds * 1000.0 / static_cast<double>(spanFrames_), LastFrameStatistics()));
+    Show(Format(seconds * 1000.0 / static_cast<double>(spanFrames_), LastFrameStatistics()));
     spanStart_ = now;
     spanFrames_ = 0;
 }
 
 void StatsOverlay::RemapReferences(const ReferenceMap& map) {
     RemapRef(text, map);
+    RemapRef(plate, map);
 }
 
 std::string StatsOverlay::Format(double frameMilliseconds, const FrameStatistics& stats) {
@@ -83,7 +96,7 @@ std::unique_ptr<GameObject> CreateStatsOverlayTemplate() {
     root->AddComponent<RectTransform>();
     auto* canvas = root->AddComponent<Canvas>();
     canvas->sortingOrder = StatsOverlay::kSortingOrder;
-    // The menus' reference size, so the numbers are as large as the menus' small print.
+    // The menus' reference size, so the numbers keep their size against the menus'.
     auto* scaler = root->AddComponent<CanvasScaler>();
     scaler->referenceResolution = {640, 1136};
     scaler->matchWidthOrHeight = 0;
@@ -92,8 +105,7 @@ std::unique_ptr<GameObject> CreateStatsOverlayTemplate() {
     auto* plateRect = plate->AddComponent<RectTransform>();
     plateRect->SetAnchors({0, 1}, {0, 1});
     plateRect->SetPivot({0, 1});
-    plateRect->SetSizeDelta({330, 62});
-    plateRect->SetAnchoredPosition({8, -8});
+    plateRect->SetSizeDelta({236, 46});
     auto* backing = plate->AddComponent<Image>();
     backing->color = {0, 0, 0, 0.6f};
     backing->raycastTarget = false;
@@ -101,9 +113,9 @@ std::unique_ptr<GameObject> CreateStatsOverlayTemplate() {
     GameObject* label = plate->CreateChild("Text");
     auto* labelRect = label->AddComponent<RectTransform>();
     labelRect->SetAnchors({0, 0}, {1, 1});
-    labelRect->SetOffsets({8, 4}, {-8, -4});
+    labelRect->SetOffsets({6, 3}, {-6, -3});
     auto* text = label->AddComponent<Text>();
-    text->SetFontSize(20);
+    text->SetFontSize(14);
     text->alignment = TextAnchor::MiddleLeft;
     text->horizontalOverflow = HorizontalWrapMode::Overflow;
     text->color = {0.4f, 1, 0.45f, 1};
@@ -111,6 +123,8 @@ std::unique_ptr<GameObject> CreateStatsOverlayTemplate() {
 
     auto* overlay = root->AddComponent<StatsOverlay>();
     overlay->text = text;
+    overlay->plate = plateRect;
+    plateRect->SetAnchoredPosition({overlay->inset.x, -overlay->inset.y});
     return root;
 }
 

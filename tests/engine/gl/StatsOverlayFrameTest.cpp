@@ -59,7 +59,7 @@ TEST(StatsOverlayFrame, GlyphsAreDrawnInsideThePlateInTheCornerOnly) {
     const int x0 = static_cast<int>(plate.x) - 1, x1 = static_cast<int>(plate.xMax()) + 1;
     const int y0 = kH - static_cast<int>(plate.yMax()) - 1, y1 = kH - static_cast<int>(plate.y) + 1;
     EXPECT_LT(x0, kW / 8);
-    EXPECT_LT(y0, kH / 16);
+    EXPECT_LT(y0, kH / 8);
     int litInside = 0, litOutside = 0;
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
@@ -69,7 +69,7 @@ TEST(StatsOverlayFrame, GlyphsAreDrawnInsideThePlateInTheCornerOnly) {
             (inside ? litInside : litOutside) += 1;
         }
     }
-    // Two lines of 11-pixel glyphs light a few hundred pixels.
+    // Two lines of 8-pixel glyphs light a few hundred pixels.
     EXPECT_GT(litInside, 200);
     EXPECT_EQ(litOutside, 0);
     render::InstallRenderDevice(eng, nullptr);

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/NullRenderDevice.h"
 #include "engine/render/StatsOverlay.h"
@@ -125,7 +126,7 @@ TEST_F(StatsOverlayTest, DrawsAboveOtherCanvasesInTheUpperLeftCornerAndTakesNoTo
     RectOf(buttonObject)->Stretch();
     buttonObject->AddComponent<Image>();
     auto* button = buttonObject->AddComponent<Button>();
-    MakeOverlay();
+    GameObject* overlayObject = MakeOverlay()->gameObject();
     Frame(0.02);
     Frame(0.02);
 
@@ -138,16 +139,26 @@ TEST_F(StatsOverlayTest, DrawsAboveOtherCanvasesInTheUpperLeftCornerAndTakesNoTo
     const UIElement& text = top.elements[1];
     EXPECT_EQ(text.kind, UIDrawKind::Text);
     EXPECT_NE(text.text.find("draw calls"), std::string::npos);
-    // In the upper-left corner: touching the left edge's neighbourhood and the top's.
-    EXPECT_LT(top.elements[0].screenRect.x, 20);
-    EXPECT_GT(top.elements[0].screenRect.yMax(), 620);
-    EXPECT_LT(top.elements[0].screenRect.xMax(), 360 * 0.6f);
+    // In the upper-left corner, below the menus' top bars: (6, 112) canvas units from it, at
+    // 0.5625 pixels a unit.
+    const float scale = 360.0f / 640;
+    EXPECT_NEAR(top.elements[0].screenRect.x, 6 * scale, 0.01f);
+    EXPECT_NEAR(top.elements[0].screenRect.yMax(), 640 - 112 * scale, 0.01f);
+    EXPECT_LT(top.elements[0].screenRect.xMax(), 360 * 0.5f);
 
     // A touch on the overlay reaches the button under it.
     const Rect plate = top.elements[0].screenRect;
     const Vector2 centre{plate.x + plate.width / 2, plate.y + plate.height / 2};
     EXPECT_EQ(EventSystem::RaycastTopmost(centre), buttonObject->GetComponent<Image>());
     EXPECT_EQ(EventSystem::ControlAt(centre), button);
+
+    // A notch: the plate keeps its place from the safe area's corner at the next update.
+    Screen::SimulateSafeArea({20, 0, 340, 600});
+    Frame(0.3);
+    const Rect moved =
+        RectOf(overlayObject->transform()->Find("Plate")->gameObject())->screenRect();
+    EXPECT_NEAR(moved.x, 20 + 6 * scale, 0.01f);
+    EXPECT_NEAR(moved.yMax(), 600 - 112 * scale, 0.01f);
 }
 
 TEST_F(StatsOverlayTest, OneOverlaySurvivesSceneLoadsAndASecondCopyRemovesItself) {

@@ -12,7 +12,9 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/math/Vector2.h"
 #include "engine/render/FrameDescription.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -27,6 +29,10 @@ class StatsOverlay : public Component {
     static constexpr int kSortingOrder = 1000;
 
     Ref<Text> text;  // where the numbers go
+    // The plate holding the text, kept at `inset` (canvas units, x right, y down) from the
+    // safe area's upper-left corner: below the menus' top bars, clear of their corner buttons.
+    Ref<RectTransform> plate;
+    Vector2 inset{6, 112};
     // Real seconds between two updates of the text: often enough to follow, slow enough to read.
     float updateInterval = 0.25f;
     // Seconds of the clock frames are timed by; the wall clock (Time::realtimeSinceStartup)
@@ -42,6 +48,7 @@ class StatsOverlay : public Component {
 
   private:
     [[nodiscard]] double Now() const;
+    void Show(const std::string& numbers);
 
     bool timing_ = false;    // a first frame has set the start of the measured span
     bool measured_ = false;  // the text shows a measured frame time
