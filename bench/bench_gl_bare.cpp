@@ -33,6 +33,7 @@
 #include "BenchReport.h"
 #include "ViewingScene.h"
 #include "engine/assets/ImageConversion.h"
+#include "engine/core/Engine.h"
 #include "engine/gl/GLDevice.h"
 #include "engine/render/NullRenderDevice.h"
 #include "engine/render/RenderDevice.h"

@@ -23,6 +23,7 @@
 #include "BenchReport.h"
 #include "ViewingScene.h"
 #include "engine/assets/ImageConversion.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/gl/GLDevice.h"
 #include "engine/graphics/Texture2D.h"
@@ -34,14 +35,17 @@ namespace {
 
 using bench::viewing::PlacedTorus;
 
-void Frames(benchmark::State& state, bool withDevice) {
+// `samples`: the device's multisampling; 4 is what the headless run asks for.
+void Frames(benchmark::State& state, bool withDevice, int samples = 4) {
     PlacedTorus scene;
     if (!scene.ready()) {
         state.SkipWithError(scene.error().c_str());
         return;
     }
     if (withDevice) {
-        auto device = engine::gl::GLDevice::Create();  // the headless run's options
+        engine::gl::GLDeviceOptions options;
+        options.samples = samples;
+        auto device = engine::gl::GLDevice::Create(options);
         if (!device) {
             state.SkipWithError(device.error().c_str());
             return;
@@ -85,8 +89,13 @@ void BM_ViewingFrame(benchmark::State& state) {
 void BM_ViewingFrameWithoutDevice(benchmark::State& state) {
     Frames(state, false);
 }
+// What the multisampling costs: the same frame without it.
+void BM_ViewingFrameSingleSampled(benchmark::State& state) {
+    Frames(state, true, 0);
+}
 BENCHMARK(BM_ViewingFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_ViewingFrameWithoutDevice)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ViewingFrameSingleSampled)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 // This program again with LP_NUM_THREADS=2, only the frame with the device; its output is
 // passed on indented and its time per frame returned (0 when it gave none).
@@ -152,6 +161,7 @@ int main(int argc, char** argv) {
     bench::RunWithSummary(argc, argv, [&](const bench::Times& t) {
         frame = Ms(t, "BM_ViewingFrame");
         const double app = Ms(t, "BM_ViewingFrameWithoutDevice");
+        const double single = Ms(t, "BM_ViewingFrameSingleSampled");
         if (frame <= 0) return;
         std::printf("frame-ms %.3f\n", frame);  // read by the parent run
         if (threads) return;
@@ -159,9 +169,9 @@ int main(int argc, char** argv) {
             "viewing frame at %d x %d, 4x, all %u cores: %.1f ms (goal under 16.7 ms: %s)\n",
             bench::viewing::kScreenWidth, bench::viewing::kScreenHeight,
             std::thread::hardware_concurrency(), frame, frame < 16.7 ? "met" : "missed");
+        if (single > 0) std::printf("  without multisampling: %.1f ms\n", single);
         if (app > 0)
-            std::printf("  the same frames without a device: %.1f ms; with / without: %.2fx\n", app,
-                        frame / app);
+            std::printf("  the app's frame without a device: %.4f ms (the rest is drawing)\n", app);
     });
     if (threads || frame <= 0) return 0;
     std::printf("again with 2 rasteriser threads (LP_NUM_THREADS=2):\n");
