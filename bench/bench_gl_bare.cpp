@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -70,6 +71,25 @@ const render::FrameDescription* RecordedFrame(std::string& error) {
     return frame ? &*frame : nullptr;
 }
 
+// The last picture of each side, to check they drew the same frame.
+std::vector<std::uint8_t>& LastPicture(bool device) {
+    static std::vector<std::uint8_t> pictures[2];
+    return pictures[device ? 0 : 1];
+}
+
+// The share of pixels (0..1) where any channel differs by more than 16; 1 when the sizes differ.
+double DifferingShare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    if (a.size() != b.size() || a.empty()) return 1;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i + 3 < a.size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c)
+            if (std::abs(int(a[i + c]) - int(b[i + c])) > 16) {
+                ++differing;
+                break;
+            }
+    return double(differing) / double(a.size() / 4);
+}
+
 // ---- (a) the engine's device
 
 void BM_EngineDevice(benchmark::State& state) {
@@ -86,12 +106,14 @@ void BM_EngineDevice(benchmark::State& state) {
         state.SkipWithError(device.error().c_str());
         return;
     }
+    std::unique_ptr<Texture2D> last;
     auto draw = [&]() -> int64_t {
         if (!(*device)->BeginFrame(frame->screenWidth, frame->screenHeight)) return -1;
         auto stats = (*device)->Render(*frame);
         auto pixels = (*device)->ReadPixels();
-        benchmark::DoNotOptimize(pixels);
-        return stats && pixels ? stats->triangles : -1;
+        if (!stats || !pixels) return -1;
+        last = std::move(*pixels);
+        return stats->triangles;
     };
     for (int i = 0; i < 5; ++i)  // shaders, uploads
         draw();
@@ -100,6 +122,7 @@ void BM_EngineDevice(benchmark::State& state) {
         triangles = draw();
     if (triangles < 0) state.SkipWithError("the device failed a frame");
     state.counters["triangles"] = double(triangles);
+    if (last) LastPicture(true) = last->pixels();
 }
 
 // ---- (b) the bare program
@@ -760,6 +783,7 @@ void BM_BareOpenGL(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(bare.Frame().data());
     state.counters["triangles"] = double(bare.triangles());
+    LastPicture(false) = bare.Frame();
 }
 
 // Five runs each: the machine is shared, and the mean steadies the ratio.
@@ -788,5 +812,15 @@ int main(int argc, char** argv) {
             "the viewing scene's frame at 1080 x 1920, 4x, read back: engine device %.2f ms, bare "
             "OpenGL %.2f ms; device / bare: %.3fx (goal at most 1.15x): %s\n",
             device, bare, ratio, ratio <= 1.15 ? "met" : "missed");
+        // A bare program that drew less would be cheaper for the wrong reason.
+        const double differing = DifferingShare(LastPicture(true), LastPicture(false));
+        std::printf("the two pictures: %.3f%% of pixels differ by more than 16 (%s)\n",
+                    differing * 100, differing < 0.005 ? "the same frame" : "NOT the same frame");
+        // VELMORA_BENCH_FRAME=FILE keeps the bare program's picture, to look at.
+        if (const char* file = std::getenv("VELMORA_BENCH_FRAME"); file && differing < 1) {
+            Texture2D picture(bench::viewing::kScreenWidth, bench::viewing::kScreenHeight);
+            picture.pixels() = LastPicture(false);
+            bench::viewing::Write(file, ImageConversion::EncodeToPNG(picture));
+        }
     });
 }
