@@ -55,13 +55,23 @@ render::FrameDescription Frame(bool withContent) {
     render::LightEntry sun;
     sun.direction = Vector3(0.3f, -1, 0.5f).normalized();
     f.lights.push_back(sun);
+    if (withContent) {
+        // One mesh and one material in the frame's tables, drawn 50 times.
+        render::MeshEntry mesh;
+        mesh.mesh = shell;
+        mesh.id = shell->GetInstanceID();
+        mesh.version = shell->version();
+        f.meshes.push_back(mesh);
+        render::MaterialEntry material;
+        material.shader = "Standard";
+        material.color = {0.8f, 0.5f, 0.3f, 1};
+        f.materials.push_back(material);
+    }
     if (withContent)
         for (int i = 0; i < 50; ++i) {
             render::DrawItem item;
-            item.mesh = shell;
-            item.meshId = shell->GetInstanceID();
-            item.material.shader = "Standard";
-            item.material.color = {0.8f, 0.5f, 0.3f, 1};
+            item.meshIndex = 0;
+            item.materialIndex = 0;
             item.world = Matrix4x4::TRS({float(i % 5) - 2.0f, float(i / 5) * 0.7f - 3.2f, 0},
                                         Quaternion::Euler(0, float(i) * 7, 0), Vector3::one());
             c.items.push_back(static_cast<uint32_t>(f.items.size()));

@@ -114,20 +114,25 @@ void RenderTarget::BlitTo(GLuint fbo, int x, int y, int width, int height) const
 
 std::vector<std::uint8_t> RenderTarget::ReadPixels() const {
     const auto rowBytes = static_cast<size_t>(width_) * 4;
-    std::vector<std::uint8_t> bottomUp(rowBytes * static_cast<size_t>(height_));
-    if (bottomUp.empty()) return bottomUp;
+    std::vector<std::uint8_t> pixels(rowBytes * static_cast<size_t>(height_));
+    if (pixels.empty()) return pixels;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     // The software rasteriser works asynchronously: every pass must be done before reading.
     glFinish();
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    // GL's rows run bottom-up; textures in the engine run top-down.
-    std::vector<std::uint8_t> topDown(bottomUp.size());
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(topDown.data() + static_cast<size_t>(y) * rowBytes,
-                    bottomUp.data() + static_cast<size_t>(height_ - 1 - y) * rowBytes, rowBytes);
-    return topDown;
+    // GL's rows run bottom-up; textures in the engine run top-down. Turned in place: a frame
+    // is 8 MB at 1080 x 1920, and a second buffer would cost as much as the turn.
+    std::vector<std::uint8_t> row(rowBytes);
+    for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
+        std::uint8_t* a = pixels.data() + static_cast<size_t>(top) * rowBytes;
+        std::uint8_t* b = pixels.data() + static_cast<size_t>(bottom) * rowBytes;
+        std::memcpy(row.data(), a, rowBytes);
+        std::memcpy(a, b, rowBytes);
+        std::memcpy(b, row.data(), rowBytes);
+    }
+    return pixels;
 }
 
 }  // namespace engine::gl
