@@ -29,6 +29,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/gl/GLDevice.h"
+#include "engine/render/FrameBuilder.h"
 #include "engine/render/NullRenderDevice.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/ui/FontSet.h"
@@ -137,6 +138,23 @@ class DrawOnRequest : public engine::render::RenderDevice {
     engine::render::FrameStatistics last_;
 };
 
+// Puts the viewing scene's placement marker into every frame built while it lives.
+class MarkerContributor {
+  public:
+    MarkerContributor()
+        : id_(engine::render::AddFrameContributor([](engine::render::FrameDescription& frame) {
+              const engine::Transform* marker = content::ShownPlacementMarker();
+              if (marker && frame.ar)
+                  frame.ar->placementMarker = engine::Pose{marker->position(), marker->rotation()};
+          })) {}
+    ~MarkerContributor() { engine::render::RemoveFrameContributor(id_); }
+    MarkerContributor(const MarkerContributor&) = delete;
+    MarkerContributor& operator=(const MarkerContributor&) = delete;
+
+  private:
+    int id_;
+};
+
 }  // namespace
 
 engine::Result<void> WriteScreenshot(const std::string& path) {
@@ -226,6 +244,9 @@ int RunHeadless(const RunOptions& options) {
         }
         engine::render::InstallRenderDevice(eng, std::move(device));
     }
+    // The AR view's placement marker where the viewing scene shows it.
+    std::optional<MarkerContributor> marker;
+    if (engine::render::CurrentRenderDevice()) marker.emplace();
     // Where texts are drawn, they measure themselves with the same fonts, so the menus' labels
     // are sized to what is seen.
     std::optional<TextMeasureGuard> textMeasure;
