@@ -145,6 +145,10 @@ class DemoCommand : public Command {
             return 2;
         }
         std::string pictures;
+        if (!noPictures_ && pictures_.empty()) {
+            std::cerr << "velmora demo: --pictures wants a folder\n";
+            return 2;
+        }
         if (!noPictures_) {
             std::error_code ec;
             pictures = fs::absolute(pictures_, ec).lexically_normal().string();

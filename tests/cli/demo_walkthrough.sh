@@ -174,9 +174,9 @@ for n in names:
     assert len(colours) > 40, f"{n}: {len(colours)} colours"
 # Steps that look different must: the menus against the AR view, the view before and after
 # placing, the two experiences.
-for a, b, share in [("01-tutorial", "07-placed", 0.3), ("02-featured-channels", "03-code", 0.05),
-                    ("01-tutorial", "02-featured-channels", 0.05), ("05-scanning", "06-placement-marker", 0.02),
-                    ("06-placement-marker", "07-placed", 0.005), ("07-placed", "09-tour-placed", 0.005)]:
+for a, b, share in [("01-tutorial", "07-placed", 0.5), ("02-featured-channels", "03-code", 0.3),
+                    ("01-tutorial", "02-featured-channels", 0.3), ("05-scanning", "06-placement-marker", 0.3),
+                    ("06-placement-marker", "07-placed", 0.05), ("07-placed", "09-tour-placed", 0.05)]:
     got = differing(pictures[a], pictures[b])
     assert got > share, f"{a} and {b} differ in only {got:.3%} of the pixels"
 PY
@@ -185,17 +185,30 @@ PY
 # before the app runs.
 printf '%s\n' '{"steps":[{"waitFor":{"menu":"tutorialMenu"},"timeout":20},{"screenshot":"{pictures}/t.png"}]}' \
   >"$dir/one-shot.json"
-"$velmora" demo --fast --pictures "$dir/named/deeper" --script "$dir/one-shot.json" \
+"$velmora" demo --fast --pictures "$dir/named/deeper" --screen 180x320 --script "$dir/one-shot.json" \
   >"$dir/named.out" 2>&1 || { cat "$dir/named.out"; exit 1; }
 grep -qF "] Picture: $dir/named/deeper/t.png" "$dir/named.out" ||
   { echo "the named folder's picture is not told:"; cat "$dir/named.out"; exit 1; }
-[ -s "$dir/named/deeper/t.png" ] || { echo "no picture in the named folder"; exit 1; }
+python3 - "$dir/named/deeper/t.png" <<'PY'
+import struct, sys
+b = open(sys.argv[1], "rb").read()
+assert b[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+assert struct.unpack(">II", b[16:24]) == (180, 320), struct.unpack(">II", b[16:24])
+PY
 touch "$dir/a-file"
 status=0
 "$velmora" demo --fast --pictures "$dir/a-file/sub" --script "$dir/one-shot.json" \
   >"$dir/bad-folder.out" 2>"$dir/bad-folder.err" || status=$?
 [ "$status" -eq 1 ] && grep -qF "cannot make the pictures folder $dir/a-file/sub" "$dir/bad-folder.err" ||
   { echo "a folder that cannot be made: exit $status"; cat "$dir/bad-folder.out" "$dir/bad-folder.err"; exit 1; }
+
+# The app quitting before the last step cuts the walk-through short, and the story says so.
+printf '%s\n' '{"steps":[{"waitFor":{"menu":"tutorialMenu"},"timeout":20},{"quit":true},{"frames":5}]}' \
+  >"$dir/quits.json"
+"$velmora" demo --fast --no-pictures --script "$dir/quits.json" >"$dir/quits.out" 2>&1 ||
+  { cat "$dir/quits.out"; exit 1; }
+[ "$(tail -n1 "$dir/quits.out" | sed 's/^\[[ 0-9.]* s\] //')" = "The walk-through was cut short: the app quit" ] ||
+  { echo "a quit before the end:"; cat "$dir/quits.out"; exit 1; }
 
 # A data root that is named is the user's: it stays.
 "$velmora" demo --fast --data-root "$dir/kept" >"$dir/story-kept.txt" 2>&1 ||
@@ -223,6 +236,17 @@ unknown-step|2|step 1: step "fly" is not supported by this build|{"steps":[{"fly
 CASES
 grep -q "The walk-through stopped (exit status 2)" "$dir/missing-button.out" ||
   { cat "$dir/missing-button.out"; exit 1; }
+
+# Options that name no folder or screen fail before the backend starts.
+while IFS='|' read -r option value message; do
+  status=0
+  "$velmora" demo --fast "$option" "$value" >"$dir/bad-option.out" 2>&1 || status=$?
+  [ "$status" -eq 2 ] && grep -qF -- "$message" "$dir/bad-option.out" ||
+    { echo "$option '$value': exit $status"; cat "$dir/bad-option.out"; exit 1; }
+done <<CASES
+--pictures||--pictures wants a folder
+--screen|0x5|--screen wants WxH with both positive
+CASES
 
 # Ctrl-C ends a paced run as the app quitting: status 130, and the data root goes all the same.
 "$velmora" demo >"$dir/int.out" 2>&1 &
