@@ -285,6 +285,7 @@ int RunHeadless(const RunOptions& options) {
     int status = 0;
     if (scenario) {
         ScenarioOutcome outcome = scenario->Run(stepFrame);
+        scenario->SetDrawNextFrame(nullptr);  // the device goes with this run
         if (outcome.status != 0) {
             std::cerr << "velmora: " << engine::EscapeForDisplay(outcome.message) << "\n";
             status = outcome.status;
