@@ -19,14 +19,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display picked by the server itself.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.txt" &
-xvfb=$!
-for _ in $(seq 200); do [ -s "$dir/display" ] && break; sleep 0.05; done
-[ -s "$dir/display" ] || { echo "Xvfb did not start:"; cat "$dir/xvfb.txt"; exit 1; }
-export DISPLAY=":$(head -n1 "$dir/display")"
-unset WAYLAND_DISPLAY
-export SDL_VIDEODRIVER=x11
+source "${VELMORA_SOURCE_DIR:?}/tests/cli/lib/server.sh"
+start_virtual_display "$dir"
 
 canvas=MenuCanvas/SafeArea
 
@@ -107,11 +101,7 @@ assert clicked["menu"] == "featuredChannelsMenu", clicked["menu"]
 PY
 
 # --- the viewing scene, against the demo backend, on a 360x640 screen (a window of its size)
-"$velmora" serve-demo --port 0 >"$dir/serve.txt" 2>&1 &
-server=$!
-for _ in $(seq 600); do grep -q "listening on" "$dir/serve.txt" 2>/dev/null && break; sleep 0.05; done
-base=$(sed -n 's/^Demo backend listening on \(http:\/\/127\.0\.0\.1:[0-9]*\/\)$/\1/p' "$dir/serve.txt")
-[ -n "$base" ] || { echo "no listening line:"; cat "$dir/serve.txt"; exit 1; }
+start_demo_server "$velmora" "$dir"
 cat >"$dir/view.json" <<JSON
 {"steps":[
   {"waitFor":{"menu":"tutorialMenu"},"timeout":60},

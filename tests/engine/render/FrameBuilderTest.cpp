@@ -18,6 +18,7 @@
 #include "engine/graphics/Sprite.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/ui/UI.h"
+#include "support/EngineScreen.h"
 
 using namespace engine;
 using namespace engine::render;
@@ -25,21 +26,8 @@ using namespace engine::render;
 namespace {
 
 // A running engine with a small portrait screen, and helpers to make scene objects.
-class FrameBuilderTest : public ::testing::Test {
+class FrameBuilderTest : public testsupport::EngineScreenTest<180, 320> {
   protected:
-    void SetUp() override {
-        EngineOptions o;
-        o.screenWidth = 180;
-        o.screenHeight = 320;
-        eng_ = std::make_unique<Engine>(o);
-    }
-    void TearDown() override { eng_.reset(); }
-    // A fresh engine, for each case of a table.
-    void Restart() {
-        eng_.reset();
-        SetUp();
-    }
-
     static Camera* MakeCamera(const std::string& name, float depth = 0, bool main = true) {
         GameObject* g = GameObject::Create(name);
         if (main) g->tag = Camera::kMainCameraTag;
@@ -85,11 +73,7 @@ class FrameBuilderTest : public ::testing::Test {
     // An image at a rectangle in canvas units from the parent's lower-left corner.
     static Image* MakeImage(const std::string& name, Transform* parent, Rect r) {
         GameObject* g = CreateUIObject(name, parent);
-        RectTransform* rt = RectOf(g);
-        rt->SetAnchors({0, 0}, {0, 0});
-        rt->SetPivot({0, 0});
-        rt->SetAnchoredPosition({r.x, r.y});
-        rt->SetSizeDelta({r.width, r.height});
+        testsupport::PlaceAt(g, r);
         return g->AddComponent<Image>();
     }
     static std::vector<std::string> ElementNames(const FrameDescription& f) {
@@ -99,8 +83,6 @@ class FrameBuilderTest : public ::testing::Test {
                 out.push_back(c.name + "/" + e.name);
         return out;
     }
-
-    std::unique_ptr<Engine> eng_;
 };
 
 // What a camera draws follows its culling mask, the objects' activity and the components'

@@ -14,22 +14,15 @@
 #include "engine/graphics/Texture2D.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/NullRenderDevice.h"
+#include "support/EngineScreen.h"
 
 using namespace engine;
 using namespace engine::render;
 
 namespace {
 
-class RenderDeviceTest : public ::testing::Test {
+class RenderDeviceTest : public testsupport::EngineScreenTest<18, 32> {
   protected:
-    void SetUp() override {
-        EngineOptions o;
-        o.screenWidth = 18;
-        o.screenHeight = 32;
-        eng_ = std::make_unique<Engine>(o);
-    }
-    void TearDown() override { eng_.reset(); }
-
     NullRenderDevice* InstallNull() {
         auto d = std::make_unique<NullRenderDevice>(4);
         NullRenderDevice* raw = d.get();
@@ -44,8 +37,6 @@ class RenderDeviceTest : public ::testing::Test {
         c->backgroundColor = clear;
         return c;
     }
-
-    std::unique_ptr<Engine> eng_;
 };
 
 // Moves its object in LateUpdate: the frame drawn in the same step shows the new place.

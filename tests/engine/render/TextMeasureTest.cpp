@@ -7,25 +7,23 @@
 #include "engine/core/Engine.h"
 #include "engine/render/ui/TextMeasure.h"
 #include "engine/ui/UI.h"
+#include "support/EngineScreen.h"
 
 namespace {
 
 using namespace rendertest;
 
-class TextMeasureTest : public ::testing::Test {
+class TextMeasureTest : public testsupport::EngineScreenTest<1080, 1920> {
   protected:
     void SetUp() override {
-        EngineOptions o;
-        o.screenWidth = 1080;
-        o.screenHeight = 1920;
-        eng_ = std::make_unique<Engine>(o);
+        EngineScreenTest::SetUp();
         GameObject* root = CreateUIObject("Canvas");
         canvas_ = root->AddComponent<Canvas>();
         root->AddComponent<CanvasScaler>();  // 1.6875 pixels a unit on this screen
     }
     void TearDown() override {
         UninstallTextMeasure();
-        eng_.reset();
+        EngineScreenTest::TearDown();
     }
     Text* MakeText(const std::string& s, int size) {
         GameObject* g = CreateUIObject("Label", canvas_->transform());
@@ -34,7 +32,6 @@ class TextMeasureTest : public ::testing::Test {
         t->SetFontSize(size);
         return t;
     }
-    std::unique_ptr<Engine> eng_;
     Canvas* canvas_ = nullptr;
 };
 

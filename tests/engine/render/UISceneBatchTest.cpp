@@ -10,21 +10,14 @@
 #include "engine/core/Engine.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/ui/UI.h"
+#include "support/EngineScreen.h"
 
 namespace {
 
 using namespace rendertest;
 
-class UISceneBatchTest : public ::testing::Test {
+class UISceneBatchTest : public testsupport::EngineScreenTest<180, 320> {
   protected:
-    void SetUp() override {
-        EngineOptions o;
-        o.screenWidth = 180;
-        o.screenHeight = 320;
-        eng_ = std::make_unique<Engine>(o);
-    }
-    void TearDown() override { eng_.reset(); }
-
     // A root overlay canvas; `scale` pixels a unit.
     static Canvas* MakeCanvas(const std::string& name, float scale = 1) {
         GameObject* g = CreateUIObject(name);
@@ -35,11 +28,7 @@ class UISceneBatchTest : public ::testing::Test {
     // An element's object at a rectangle in canvas units from the parent's lower-left corner.
     static GameObject* MakeElement(const std::string& name, Transform* parent, Rect r) {
         GameObject* g = CreateUIObject(name, parent);
-        RectTransform* rt = RectOf(g);
-        rt->SetAnchors({0, 0}, {0, 0});
-        rt->SetPivot({0, 0});
-        rt->SetAnchoredPosition({r.x, r.y});
-        rt->SetSizeDelta({r.width, r.height});
+        testsupport::PlaceAt(g, r);
         return g;
     }
     static Image* MakeImage(const std::string& name, Transform* parent, Rect r, Color c) {
@@ -64,8 +53,6 @@ class UISceneBatchTest : public ::testing::Test {
         b.AddCanvases(BuildFrame().canvases);
         return b.geometry();
     }
-
-    std::unique_ptr<Engine> eng_;
 };
 
 TEST_F(UISceneBatchTest, SiblingOrderIsDrawingOrder) {

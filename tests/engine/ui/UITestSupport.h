@@ -9,21 +9,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/ui/UI.h"
+#include "support/EngineScreen.h"
 
 namespace uitest {
 
 using namespace engine;
 
-class UITest : public ::testing::Test {
+class UITest : public testsupport::EngineScreenTest<1080, 1920> {
   protected:
-    void SetUp() override {
-        EngineOptions o;
-        o.screenWidth = 1080;
-        o.screenHeight = 1920;
-        eng_ = std::make_unique<Engine>(o);
-    }
-    void TearDown() override { eng_.reset(); }
-
     // A root overlay canvas scaled for 640 x 1136 canvas units (1.6875 pixels a unit here).
     static Canvas* MakeCanvas(const std::string& name, int sortingOrder = 0) {
         GameObject* g = CreateUIObject(name);
@@ -36,11 +29,7 @@ class UITest : public ::testing::Test {
     static Button* MakeButton(const std::string& name, Transform* parent, Rect r,
                               int* clicks = nullptr) {
         GameObject* g = CreateUIObject(name, parent);
-        RectTransform* rt = RectOf(g);
-        rt->SetAnchors({0, 0}, {0, 0});
-        rt->SetPivot({0, 0});
-        rt->SetAnchoredPosition({r.x, r.y});
-        rt->SetSizeDelta({r.width, r.height});
+        testsupport::PlaceAt(g, r);
         g->AddComponent<Image>();
         auto* b = g->AddComponent<Button>();
         if (clicks) b->onClick.Add([clicks] { ++*clicks; });
@@ -56,8 +45,6 @@ class UITest : public ::testing::Test {
         Input::SimulateTouchEnd(0, p);
         Step(2);
     }
-
-    std::unique_ptr<Engine> eng_;
 };
 
 }  // namespace uitest
