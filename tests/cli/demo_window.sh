@@ -25,13 +25,8 @@ env -u DISPLAY -u SDL_VIDEODRIVER timeout 60 "$velmora" demo --fast --window --n
   { echo "no display gave $status:"; cat "$dir/none.out" "$dir/none.err"; exit 1; }
 [ -z "$(ls -A "$dir/tmp")" ] || { echo "the failed demo left its data root"; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.txt" &
-xvfb=$!
-for _ in $(seq 200); do [ -s "$dir/display" ] && break; sleep 0.05; done
-[ -s "$dir/display" ] || { echo "Xvfb did not start:"; cat "$dir/xvfb.txt"; exit 1; }
-export DISPLAY=":$(head -n1 "$dir/display")"
-unset WAYLAND_DISPLAY
-export SDL_VIDEODRIVER=x11
+source "${VELMORA_SOURCE_DIR:?}/tests/cli/lib/server.sh"
+start_virtual_display "$dir"
 
 status=0
 timeout 240 "$velmora" demo --fast --window --pictures "$dir/pictures" >"$dir/story.txt" \
