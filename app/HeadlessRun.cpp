@@ -211,6 +211,7 @@ int RunHeadless(const RunOptions& options) {
                         .deviceModel = compose::kDeviceModel});
     if (options.safeArea) engine::Screen::SimulateSafeArea(*options.safeArea);
     content::BuildSettings build;
+    build.devBuild = options.devBuild;
     compose::ComposeApp(eng, build);
     if (!options.deepLink.empty()) engine::DeepLinks::SetLaunchLink(options.deepLink);
     std::unique_ptr<WindowHost> window;

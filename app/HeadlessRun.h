@@ -34,6 +34,8 @@ struct RunOptions {
     int screenWidth = 1080;
     int screenHeight = 1920;
     std::optional<engine::Rect> safeArea;  // pixels; the whole screen when absent
+    // A development build: the statistics overlay shows over the app (docs/rendering.md).
+    bool devBuild = false;
     // A scenario loaded already, run when `scriptFile` is empty.
     std::shared_ptr<Scenario> scenario;
     // Called after every frame, while the app is still up (an observer such as the demo's

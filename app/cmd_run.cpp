@@ -43,6 +43,9 @@ class RunCommand : public Command {
         sub->add_option("--screen", screen_, "Screen size WxH (default 1080x1920)");
         sub->add_option("--safe-area", safeArea_,
                         "Safe area X,Y,W,H in pixels from the lower-left (default the screen)");
+        sub->add_flag("--dev-build", o_.devBuild,
+                      "Run as a development build: frame time, frames per second, draw calls and "
+                      "triangles in the upper-left corner (docs/rendering.md)");
         sub->add_option("--room", room_,
                         "Virtual room of the simulated AR device (docs/ar-room.md)");
         return sub;

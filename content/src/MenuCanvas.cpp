@@ -44,6 +44,7 @@
 #include "menus/UpdateAppMenu.h"
 #include "menus/Velmora360Menu.h"
 #include "menus/ViewMenu.h"
+#include "menus/WatermarkMenu.h"
 #include "spine/AppManager.h"
 
 namespace velmora::content {
@@ -128,7 +129,8 @@ const std::vector<MenuEntry>& SharedMenus() {
         {&MenuDirector::loadingMenu, "LoadingMenu", "Loading", Frame::full,
          Use<LoadingMenu, BuildLoadingMenu>},
         {nullptr, "ErrorMenu", "Error", Frame::alert, Use<ErrorMenu, BuildErrorMenu>},
-        {&MenuDirector::watermarkMenu, "WatermarkMenu", "", Frame::full},
+        {&MenuDirector::watermarkMenu, "WatermarkMenu", "", Frame::full,
+         Use<StaticMenu, BuildWatermarkMenu>},
     };
     return entries;
 }

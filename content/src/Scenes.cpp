@@ -15,6 +15,7 @@
 #include "engine/graphics/Light.h"
 #include "engine/graphics/Material.h"
 #include "engine/media/AudioSource.h"
+#include "engine/render/StatsOverlay.h"
 #include "menus/LoadingMenu.h"
 #include "menus/MenuDirector.h"
 #include "menus/ViewMenu.h"
@@ -35,6 +36,12 @@ const GameObject& AppManagerTemplate() {
         t->AddComponent<AppManager>();
         return t;
     }();
+    return *tmpl;
+}
+
+// The development build's statistics overlay; the controller instantiates it when devBuild.
+const GameObject& StatsOverlayTemplate() {
+    static std::unique_ptr<GameObject> tmpl = engine::render::CreateStatsOverlayTemplate();
     return *tmpl;
 }
 
@@ -66,6 +73,7 @@ void BuildMenu(engine::Scene&, const BuildSettings& settings) {
     velm->minVer_velmora_android = settings.minimumVersionUrl;
     velm->menuDirector = director;
     velm->appManagerTemplate = &AppManagerTemplate();
+    velm->statsOverlayTemplate = &StatsOverlayTemplate();
     velm->arAnchor = GameObject::Create("ARAnchor");
     velm->previewAnchor = GameObject::Create("PreviewAnchor");
     velm->imageRecognitionOverlay = GameObject::Create("ImageRecognitionOverlay");
