@@ -29,8 +29,11 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/gl/GLDevice.h"
+#include "engine/render/FrameBuilder.h"
 #include "engine/render/NullRenderDevice.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/ui/FontSet.h"
+#include "engine/render/ui/TextMeasure.h"
 #include "engine/settings/StoredSettings.h"
 #include "engine/web/WebRequests.h"
 #include "menus/MenuDirector.h"
@@ -86,6 +89,71 @@ nlohmann::ordered_json StateOf(engine::Engine&) {
     s["time"] = engine::Time::time();
     return s;
 }
+
+// The UI measures texts with fonts of the host's own while it lives (the device's are its own).
+class TextMeasureGuard {
+  public:
+    TextMeasureGuard() { engine::render::InstallTextMeasure(fonts_); }
+    ~TextMeasureGuard() { engine::render::UninstallTextMeasure(); }
+    TextMeasureGuard(const TextMeasureGuard&) = delete;
+    TextMeasureGuard& operator=(const TextMeasureGuard&) = delete;
+
+  private:
+    engine::render::FontSet fonts_;
+};
+
+// Passes on to the device it wraps only the frames it is asked for; between them the frames are
+// built but not drawn, and the last picture and numbers stay.
+class DrawOnRequest : public engine::render::RenderDevice {
+  public:
+    explicit DrawOnRequest(std::unique_ptr<engine::render::RenderDevice> device)
+        : device_(std::move(device)) {}
+    void DrawNext() { drawNext_ = true; }
+
+    [[nodiscard]] std::string name() const override { return device_->name(); }
+    engine::Result<void> BeginFrame(int width, int height) override {
+        drawing_ = drawNext_;
+        drawNext_ = false;
+        return drawing_ ? device_->BeginFrame(width, height) : engine::Ok();
+    }
+    engine::Result<engine::render::FrameStatistics> Render(
+        const engine::render::FrameDescription& frame) override {
+        if (!drawing_) return last_;
+        auto drawn = device_->Render(frame);
+        if (drawn) last_ = *drawn;
+        return drawn;
+    }
+    [[nodiscard]] bool canReadPixels() const override { return device_->canReadPixels(); }
+    engine::Result<std::unique_ptr<engine::Texture2D>> ReadPixels() override {
+        return device_->ReadPixels();
+    }
+    engine::Result<std::unique_ptr<engine::Texture2D>> ReadRenderTexture(
+        uint64_t renderTextureId) override {
+        return device_->ReadRenderTexture(renderTextureId);
+    }
+
+  private:
+    std::unique_ptr<engine::render::RenderDevice> device_;
+    bool drawNext_ = false, drawing_ = false;
+    engine::render::FrameStatistics last_;
+};
+
+// Puts the viewing scene's placement marker into every frame built while it lives.
+class MarkerContributor {
+  public:
+    MarkerContributor()
+        : id_(engine::render::AddFrameContributor([](engine::render::FrameDescription& frame) {
+              const engine::Transform* marker = content::ShownPlacementMarker();
+              if (marker && frame.ar)
+                  frame.ar->placementMarker = engine::Pose{marker->position(), marker->rotation()};
+          })) {}
+    ~MarkerContributor() { engine::render::RemoveFrameContributor(id_); }
+    MarkerContributor(const MarkerContributor&) = delete;
+    MarkerContributor& operator=(const MarkerContributor&) = delete;
+
+  private:
+    int id_;
+};
 
 }  // namespace
 
@@ -155,6 +223,7 @@ int RunHeadless(const RunOptions& options) {
         }
         window = std::move(*opened);
     }
+    DrawOnRequest* drawOnRequest = nullptr;  // owned by the engine while installed
     // Frames are built only for a run that keeps pictures, unless a window already draws them.
     if (!engine::render::CurrentRenderDevice() &&
         (!options.screenshotFile.empty() || (scenario && scenario->takesScreenshots()))) {
@@ -169,8 +238,22 @@ int RunHeadless(const RunOptions& options) {
                                  gl.error());
         }
         if (!device) device = std::make_unique<engine::render::NullRenderDevice>(1);
+        if (options.drawPictureFramesOnly) {
+            auto onRequest = std::make_unique<DrawOnRequest>(std::move(device));
+            drawOnRequest = onRequest.get();
+            device = std::move(onRequest);
+        }
         engine::render::InstallRenderDevice(eng, std::move(device));
     }
+    // The AR view's placement marker where the viewing scene shows it.
+    std::optional<MarkerContributor> marker;
+    if (engine::render::CurrentRenderDevice()) marker.emplace();
+    // Where texts are drawn, they measure themselves with the same fonts, so the menus' labels
+    // are sized to what is seen.
+    std::optional<TextMeasureGuard> textMeasure;
+    if (engine::render::RenderDevice* device = engine::render::CurrentRenderDevice();
+        device && device->name() == "gl")
+        textMeasure.emplace();
     eng.Start();
 
     // A device shows a frame every 1/60 s; pacing keeps network and disk at their real share.
@@ -198,9 +281,12 @@ int RunHeadless(const RunOptions& options) {
                 start + std::chrono::duration_cast<Clock::duration>(frameLength * frame));
         }
     };
+    if (drawOnRequest && scenario)
+        scenario->SetDrawNextFrame([drawOnRequest] { drawOnRequest->DrawNext(); });
     int status = 0;
     if (scenario) {
         ScenarioOutcome outcome = scenario->Run(stepFrame);
+        scenario->SetDrawNextFrame(nullptr);  // the device goes with this run
         if (outcome.status != 0) {
             std::cerr << "velmora: " << engine::EscapeForDisplay(outcome.message) << "\n";
             status = outcome.status;
@@ -230,7 +316,12 @@ int RunHeadless(const RunOptions& options) {
 
     if (!options.screenshotFile.empty()) {
         // A run of no frames has drawn none yet: the screenshot is of one frame.
-        if (frame == 0) stepFrame();
+        if (drawOnRequest) {
+            drawOnRequest->DrawNext();
+            stepFrame();
+        } else if (frame == 0) {
+            stepFrame();
+        }
         if (auto written = WriteScreenshot(options.screenshotFile); !written) {
             std::cerr << "velmora: " << engine::EscapeForDisplay(written.error()) << "\n";
             if (status == 0) status = 2;

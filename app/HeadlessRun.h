@@ -51,6 +51,10 @@ struct RunOptions {
     // scenario with screenshot steps); null: the null device, whose picture is the main
     // camera's clear colour. A run that needs no pictures installs none and builds no frames.
     std::function<std::unique_ptr<engine::render::RenderDevice>()> makeRenderDevice;
+    // Draws only the frames pictures are taken of (each screenshot step runs one frame more, the
+    // one it writes): a run that keeps a few pictures of many frames pays for those alone. A
+    // window draws every frame all the same.
+    bool drawPictureFramesOnly = false;
 };
 
 // Writes the last frame the installed render device drew to `path` as PNG. Fails without a

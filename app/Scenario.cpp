@@ -220,11 +220,13 @@ bool Scenario::takesScreenshots() const {
 
 ScenarioOutcome Scenario::Run(const std::function<void()>& stepFrame) {
     log_ = std::make_unique<engine::LogCapture>();
+    completed_ = false;
     for (size_t i = 0; i < steps_.size(); ++i) {
-        if (engine::Application::isQuitting()) break;
+        if (engine::Application::isQuitting()) return {};
         ScenarioOutcome o = RunStep(i, steps_[i], stepFrame);
         if (o.status != 0) return o;
     }
+    completed_ = true;
     return {};
 }
 
@@ -333,9 +335,16 @@ ScenarioOutcome Scenario::RunStep(size_t index, const Json& step,
         // The frame at this point: the last one drawn (one is run first when none was yet).
         engine::render::RenderDevice* device = engine::render::CurrentRenderDevice();
         if (!device) return {2, where + ": no render device draws the frames of this run"};
-        if (engine::Time::frameCount() == 0) stepFrame();
-        if (auto written = WriteScreenshot(step["screenshot"].get<std::string>()); !written)
+        if (drawNext_) {
+            drawNext_();
+            stepFrame();
+        } else if (engine::Time::frameCount() == 0) {
+            stepFrame();
+        }
+        const std::string file = step["screenshot"].get<std::string>();
+        if (auto written = WriteScreenshot(file); !written)
             return {2, where + ": " + written.error()};
+        if (screenshotObserver_) screenshotObserver_(file);
         return {};
     }
     if (step.contains("quit")) {

@@ -33,12 +33,24 @@ class Scenario {
     ScenarioOutcome Run(const std::function<void()>& stepFrame);
     // Whether a step writes a screenshot (the run then draws its frames).
     [[nodiscard]] bool takesScreenshots() const;
+    // Whether the last Run carried out every step (the app quitting stops it early).
+    [[nodiscard]] bool completed() const { return completed_; }
+    // For a run that draws only the frames it keeps: called before a screenshot step, which then
+    // runs the frame it writes.
+    void SetDrawNextFrame(std::function<void()> drawNext) { drawNext_ = std::move(drawNext); }
+    // Told the file of each screenshot a step has written.
+    void SetScreenshotObserver(std::function<void(const std::string&)> observer) {
+        screenshotObserver_ = std::move(observer);
+    }
 
   private:
     ScenarioOutcome RunStep(size_t index, const engine::serialize::Json& step,
                             const std::function<void()>& stepFrame);
     std::vector<engine::serialize::Json> steps_;
     std::unique_ptr<engine::LogCapture> log_;
+    bool completed_ = false;
+    std::function<void()> drawNext_;
+    std::function<void(const std::string&)> screenshotObserver_;
 };
 
 }  // namespace velmora::cli

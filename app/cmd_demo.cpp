@@ -13,6 +13,7 @@
 #include "Commands.h"
 #include "DemoHost.h"
 #include "HeadlessRun.h"
+#include "HostCommon.h"
 #include "Scenario.h"
 #include "Story.h"
 #include "demo/DemoServer.h"
@@ -30,15 +31,22 @@ namespace fs = std::filesystem;
 constexpr int kBundleParts = 5;
 constexpr std::chrono::milliseconds kBundlePause{250};
 
+// Half a phone's screen in each direction: the menus lay out as on the phone (they scale with
+// the screen), and a picture costs a quarter of the drawing and encoding.
+constexpr int kScreenWidth = 540;
+constexpr int kScreenHeight = 960;
+
 volatile std::sig_atomic_t interrupted = 0;
 extern "C" void OnInterrupt(int) {
     interrupted = 1;
 }
 
 // The scenario file with every "{api}" replaced by the backend's address (it changes with the
-// port), checked as `velmora run --script` checks it.
+// port), checked as `velmora run --script` checks it. "{pictures}" in a screenshot step's file
+// becomes `pictures`; without a pictures folder the screenshot steps are left out.
 engine::Result<std::shared_ptr<Scenario>> LoadWalkthrough(const std::string& path,
-                                                          const std::string& api) {
+                                                          const std::string& api,
+                                                          const std::string& pictures) {
     std::ifstream in(path);
     if (!in) return engine::Fail("cannot read scenario file " + path);
     std::ostringstream read;
@@ -50,6 +58,27 @@ engine::Result<std::shared_ptr<Scenario>> LoadWalkthrough(const std::string& pat
     engine::serialize::Json doc;
     if (auto r = engine::serialize::ParseJson(text, doc, {.refuseDuplicateKeys = true}); !r)
         return engine::Fail("scenario file " + path + ": " + r.error());
+    // Replaced in the parsed file, so a folder name needs no quoting in JSON.
+    if (doc.is_object() && doc.contains("steps") && doc["steps"].is_array()) {
+        auto& steps = doc["steps"];
+        for (auto it = steps.begin(); it != steps.end();) {
+            if (!it->is_object() || !it->contains("screenshot") ||
+                !(*it)["screenshot"].is_string()) {
+                ++it;
+                continue;
+            }
+            if (pictures.empty()) {
+                it = steps.erase(it);
+                continue;
+            }
+            std::string file = (*it)["screenshot"].get<std::string>();
+            for (size_t at = file.find("{pictures}"); at != std::string::npos;
+                 at = file.find("{pictures}", at + pictures.size()))
+                file.replace(at, 10, pictures);
+            (*it)["screenshot"] = file;
+            ++it;
+        }
+    }
     auto parsed = Scenario::Parse(doc);
     if (!parsed) return engine::Fail(path + ": " + parsed.error());
     return std::shared_ptr<Scenario>(std::move(*parsed));
@@ -92,10 +121,41 @@ class DemoCommand : public Command {
                         "backend's address");
         sub->add_option("--log", logFile_, "Write the app's log lines to this file");
         sub->add_flag("--verbose", verbose_, "Also print the app's log lines to standard error");
+        sub->add_option("--pictures", pictures_,
+                        "Folder for the walk-through's pictures (default: demo-pictures in the "
+                        "current folder)");
+        sub->add_flag("--no-pictures", noPictures_, "Take no pictures (draws no frames)")
+            ->excludes(sub->get_option("--pictures"));
+        sub->add_option("--screen", screen_,
+                        "Screen size WxH (default " + std::to_string(kScreenWidth) + "x" +
+                            std::to_string(kScreenHeight) + ")");
+        sub->add_flag("--window", window_,
+                      "Play the walk-through in a desktop window (docs/rendering.md)");
         return sub;
     }
 
     int Run() override {
+        RunOptions options;
+        options.screenWidth = kScreenWidth;
+        options.screenHeight = kScreenHeight;
+        if (!screen_.empty() &&
+            !ParseScreenSize(screen_, options.screenWidth, options.screenHeight)) {
+            std::cerr << "velmora demo: --screen wants WxH with both positive, got " << screen_
+                      << "\n";
+            return 2;
+        }
+        std::string pictures;
+        if (!noPictures_ && pictures_.empty()) {
+            std::cerr << "velmora demo: --pictures wants a folder\n";
+            return 2;
+        }
+        if (!noPictures_) {
+            std::error_code ec;
+            pictures = fs::absolute(pictures_, ec).lexically_normal().string();
+            if (ec) pictures = pictures_;
+            if (!pictures.empty() && pictures.back() == '/' && pictures.size() > 1)
+                pictures.pop_back();
+        }
         auto catalogue =
             LoadDemoCatalogue("velmora demo", VELMORA_DEMO_DIR, VELMORA_DEMO_BUNDLE_DIR);
         if (!catalogue) return 1;
@@ -113,15 +173,28 @@ class DemoCommand : public Command {
             std::cerr << "velmora demo: " << error->message << "\n";
             return 1;
         }
-        auto scenario = LoadWalkthrough(script_, server.baseUrl());
+        auto scenario = LoadWalkthrough(script_, server.baseUrl(), pictures);
         if (!scenario) {
             std::cerr << "velmora demo: " << engine::EscapeForDisplay(scenario.error()) << "\n";
             return 2;
         }
+        std::shared_ptr<Scenario> walk = *scenario;
+        if (walk->takesScreenshots() && !pictures.empty()) {
+            std::error_code ec;
+            fs::create_directories(pictures, ec);
+            if (ec || !fs::is_directory(pictures)) {
+                std::cerr << "velmora demo: cannot make the pictures folder "
+                          << engine::EscapeForDisplay(pictures)
+                          << (ec ? ": " + ec.message() : std::string()) << "\n";
+                return 1;
+            }
+        }
+        walk->SetScreenshotObserver([&story](const std::string& file) {
+            story.Tell("Picture: " + engine::EscapeForDisplay(file));
+        });
 
         // A fresh data root unless one is named: every demo starts as a first launch.
         std::unique_ptr<TempDataRoot> temp;
-        RunOptions options;
         options.dataRoot = dataRoot_;
         if (options.dataRoot.empty()) {
             temp = std::make_unique<TempDataRoot>();
@@ -138,7 +211,10 @@ class DemoCommand : public Command {
         options.fast = fast_;
         options.frames = 0;
         options.settleSeconds = 5;
-        options.scenario = std::move(*scenario);
+        options.scenario = walk;
+        // The walk-through ends the window's run too.
+        options.window = window_;
+        options.drawPictureFramesOnly = true;
         // Ctrl-C quits the app as on a device, so the temporary data root is still removed.
         options.afterFrame = [&story] {
             story.AfterFrame();
@@ -156,6 +232,9 @@ class DemoCommand : public Command {
         if (interrupted) {
             story.Tell("The walk-through was interrupted");
             status = 130;
+        } else if (status == 0 && !walk->completed()) {
+            // The app quit before the last step: the window was closed.
+            story.Tell("The walk-through was cut short: the app quit");
         } else if (status == 0) {
             story.Tell("The walk-through is complete");
         } else {
@@ -172,6 +251,10 @@ class DemoCommand : public Command {
     std::string script_ = std::string(VELMORA_DEMO_DIR) + "/walkthrough.json";
     std::string logFile_;
     bool verbose_ = false;
+    std::string pictures_ = "demo-pictures";
+    bool noPictures_ = false;
+    std::string screen_;
+    bool window_ = false;
 };
 
 RegisterCommand<DemoCommand> registered;

@@ -12,6 +12,7 @@
 #include "core/Velm.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/graphics/Light.h"
 #include "engine/graphics/Material.h"
 #include "engine/media/AudioSource.h"
 #include "engine/render/StatsOverlay.h"
@@ -125,6 +126,13 @@ void BuildViewing(engine::Scene&) {
     viewer->navigationGuidanceArrowGO = GameObject::Create("NavigationArrow");
     viewer->moduleTemplates = ModuleTemplates();
     main->AddComponent<PreviewRotator>()->experienceViewer = viewer;
+    // The room's light for the lit material (one directional light over the ambient): from
+    // above and behind the phone, so the faces a user looks at are lit and the others shaded.
+    GameObject* light = GameObject::Create("RoomLight");
+    light->transform()->SetEulerAngles({50, -30, 0});
+    auto* lamp = light->AddComponent<engine::Light>();
+    lamp->type = engine::LightType::Directional;
+    lamp->intensity = 1;
     if (auto* view = dynamic_cast<ViewMenu*>(director->viewMenu.get()))
         BuildViewingRig(*viewer, *view);
     ViewMenu::leaveExperience = [] {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/Scenes.h"
 #include "core/ARManager.h"
 #include "core/ExperienceViewer.h"
 #include "core/ViewerARLink.h"
@@ -52,7 +53,15 @@ class TrackableHint : public engine::Component, public ARTrackableGuidanceLink {
     }
 };
 
+// The marker of the viewing scene last built; the reference clears with the scene.
+engine::Ref<engine::Transform> placementMarker;
+
 }  // namespace
+
+engine::Transform* ShownPlacementMarker() {
+    engine::Transform* marker = placementMarker.get();
+    return marker && marker->gameObject()->activeInHierarchy() ? marker : nullptr;
+}
 
 void BuildViewingRig(ExperienceViewer& viewer, ViewMenu& viewMenu) {
     namespace ar = engine::ar;
@@ -95,6 +104,7 @@ void BuildViewingRig(ExperienceViewer& viewer, ViewMenu& viewMenu) {
     auto* markerFollow = placement->AddComponent<RepeatingRaycastVisualizer>();
     markerFollow->m_repeatingRaycaster = raycaster;
     markerFollow->SetVisualizer(marker->transform());
+    placementMarker = marker->transform();
     if (GameObject* preview = viewer.previewAnchor.get()) {
         preview->SetActive(false);  // shown at the first hit
         auto* previewFollow = placement->AddComponent<RepeatingRaycastVisualizer>();

@@ -29,7 +29,11 @@ void TutorialMenu::ShowTutorial(int index) {
     const TutorialSet& set = tutorialSets[static_cast<size_t>(index)];
     if (auto* t = headerText.get()) t->SetText(set.headerText);
     if (auto* t = bodyText.get()) t->SetText(set.bodyText);
-    if (auto* i = graphicImage.get()) i->sprite = set.imageSprite;
+    if (auto* i = graphicImage.get()) {
+        // A page without a picture shows none, not an empty white square.
+        i->sprite = set.imageSprite;
+        i->SetEnabled(set.imageSprite != nullptr);
+    }
     for (size_t d = 0; d < dotImages.size(); ++d) {
         if (auto* dot = dotImages[d].get())
             dot->color = static_cast<int>(d) == index ? activeDotColor : inactiveDotColor;

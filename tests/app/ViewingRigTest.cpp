@@ -13,6 +13,7 @@
 #include "backend/ArcClient.h"
 #include "backend/BuildSettings.h"
 #include "backend/CatalogueRecords.h"
+#include "content/Scenes.h"
 #include "core/ARManager.h"
 #include "core/ExperienceViewer.h"
 #include "core/Velm.h"
@@ -26,6 +27,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/Light.h"
 #include "engine/media/AudioListener.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -150,12 +152,21 @@ TEST_F(Rig, ScanningTheFloorShowsThePlaceButtonAndPlacingSwitchesTheScanOff) {
     EXPECT_TRUE(Device()->planeDetectionEnabled());
     EXPECT_EQ(engine::AudioListener::volume, 0);
 
-    // Looking ahead finds nothing: no button, no preview.
+    // The room's light shines down on what is placed, so the lit material's faces are shaded.
+    const engine::Light* light = nullptr;
+    for (engine::Light* l : engine::FindObjectsOfType<engine::Light>())
+        if (l->type == engine::LightType::Directional) light = l;
+    ASSERT_TRUE(light);
+    EXPECT_GT(light->intensity, 0);
+    EXPECT_LT(light->transform()->forward().y, -0.5f);
+
+    // Looking ahead finds nothing: no button, no preview, no marker.
     app.eng().RunFrames(60);
     GameObject* place = View()->placeButtonGO.get();
     ASSERT_TRUE(place);
     EXPECT_FALSE(place->activeSelf());
     EXPECT_FALSE(viewer->previewAnchor->activeSelf());
+    EXPECT_EQ(content::ShownPlacementMarker(), nullptr);
 
     // Down to the floor: the preview follows the hit, the guidance says so, the button shows.
     Device()->GlideTo({{0, 0, 0}, Quaternion::Euler(60, 0, 0)}, 120);
@@ -165,6 +176,14 @@ TEST_F(Rig, ScanningTheFloorShowsThePlaceButtonAndPlacingSwitchesTheScanOff) {
     EXPECT_TRUE(Until([&] { return View()->scanningText->text() == "Tap to place"; }))
         << View()->scanningText->text();
     EXPECT_FALSE(manager->arPlaneManager->trackables().empty());
+    // The marker a host draws lies on the floor under the preview.
+    const engine::Transform* marker = content::ShownPlacementMarker();
+    ASSERT_TRUE(marker);
+    EXPECT_TRUE(Until([&] {
+        return testsupport::Near(marker->position(),
+                                 viewer->previewAnchor->transform()->position());
+    }));
+    EXPECT_NEAR(marker->position().y, -1.4f, 1e-3f);
 
     auto* button = place->GetComponent<engine::Button>();
     ASSERT_TRUE(button);
@@ -177,6 +196,7 @@ TEST_F(Rig, ScanningTheFloorShowsThePlaceButtonAndPlacingSwitchesTheScanOff) {
     EXPECT_FALSE(viewer->previewAnchor->activeSelf());
     EXPECT_FALSE(place->activeSelf());
     EXPECT_FALSE(manager->repeatingRaycasterGO->activeSelf());  // the marker with it
+    EXPECT_EQ(content::ShownPlacementMarker(), nullptr);
     EXPECT_FALSE(Device()->planeDetectionEnabled());
     for (auto* plane : manager->arPlaneManager->trackables())
         EXPECT_FALSE(plane->gameObject()->activeSelf());

@@ -49,6 +49,28 @@ TEST_F(Tutorial, AFreshStartShowsTheFirstPageAndContinueWalksEveryPageOnce) {
     EXPECT_EQ(tutorial->dotImages.size(), sets.size());
 }
 
+TEST_F(Tutorial, APageShowsItsPictureAndAPageWithoutOneShowsNoImage) {
+    Boot();
+    ASSERT_GE(tutorial->tutorialSets.size(), 3u);
+    auto created = engine::Sprite::Create(std::make_shared<engine::Texture2D>(8, 8),
+                                          engine::Rect(0, 0, 8, 8), {0.5f, 0.5f});
+    ASSERT_TRUE(created) << created.error();
+    std::shared_ptr<engine::Sprite> sprite = *created;
+    tutorial->tutorialSets[0].imageSprite = nullptr;
+    tutorial->tutorialSets[1].imageSprite = sprite;
+    tutorial->tutorialSets[2].imageSprite = nullptr;
+    const bool shown[] = {false, true, false};
+    tutorial->ShowTutorial(0);
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        engine::Image* image = tutorial->graphicImage.get();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->isActiveAndEnabled(), shown[page]);
+        EXPECT_EQ(image->sprite, tutorial->tutorialSets[static_cast<size_t>(page)].imageSprite);
+        tutorial->OnButton_ContinueTutorial();
+    }
+}
+
 TEST_F(Tutorial, FinishingInWhiteLabelModeShowsThePublicFeaturedMenu) {
     ASSERT_TRUE(StoredSettings::SetString("auth_token", "tok"));
     ASSERT_TRUE(StoredSettings::SetString("brand_id", "b1"));

@@ -4,7 +4,8 @@
 
 namespace engine {
 class Engine;
-}
+class Transform;
+}  // namespace engine
 
 namespace velmora::content {
 
@@ -18,5 +19,9 @@ struct BuildSettings {
 
 // Registers the four scenes with `eng`; call before eng.Start().
 void RegisterScenes(engine::Engine& eng, const BuildSettings& settings = {});
+
+// The viewing scene's placement marker while it shows (the raycaster has a hit), else null: a
+// host that draws puts the AR view's marker there.
+[[nodiscard]] engine::Transform* ShownPlacementMarker();
 
 }  // namespace velmora::content
