@@ -40,7 +40,6 @@ Result<void> FrameRenderer::Init() {
     flat_->normals.assign(4, Vector3::up());
     flat_->uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     flat_->subMeshes = {{0, 1, 2, 0, 2, 3}};
-    // Floor tiles of 0.5 m in two tones, so the floor reads as a floor in the camera picture.
     // A flat ring of 10 to 14 cm, the placement marker's shape.
     ring_ = std::make_shared<Mesh>();
     constexpr int kSegments = 48;
@@ -57,7 +56,9 @@ Result<void> FrameRenderer::Init() {
         const std::uint32_t a = 2 * i, b = 2 * ((i + 1) % kSegments);
         ring_->subMeshes[0].insert(ring_->subMeshes[0].end(), {a, a + 1, b + 1, a, b + 1, b});
     }
-    constexpr int kTile = 16;
+    // Floor tiles of 0.5 m in two tones, so the floor reads as a floor in the camera picture;
+    // 64 texels a tile keep their edges sharp near the camera (mipmaps serve the distance).
+    constexpr int kTile = 64;
     floorTiles_ = std::make_shared<Texture2D>(2 * kTile, 2 * kTile);
     auto& px = floorTiles_->pixels();
     for (int y = 0; y < 2 * kTile; ++y)
