@@ -43,12 +43,6 @@ void WriteText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary).write(text.data(), std::streamsize(text.size()));
 }
 
-template <class T>
-void Append(std::vector<std::uint8_t>& bin, const std::vector<T>& values) {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(values.data());
-    bin.insert(bin.end(), p, p + values.size() * sizeof(T));
-}
-
 // A torus 40 cm across standing on the floor, seamed (the last ring and tube vertices repeat
 // the first) so its texture wraps once around each way.
 std::vector<std::uint8_t> TorusGlb() {
@@ -75,42 +69,9 @@ std::vector<std::uint8_t> TorusGlb() {
                                 c = a + kTube + 1, d = c + 1;
             idx.insert(idx.end(), {a, c, b, b, c, d});
         }
-    std::vector<std::uint8_t> bin;
-    Append(bin, pos);
-    Append(bin, nrm);
-    Append(bin, uv);
-    Append(bin, idx);
-    const std::size_t posBytes = pos.size() * 4, nrmBytes = nrm.size() * 4, uvBytes = uv.size() * 4,
-                      idxBytes = idx.size() * 4;
-    const std::size_t vertices = pos.size() / 3;
     const float extent = kMajor + kMinor;
-    Json gltf = {
-        {"asset", {{"version", "2.0"}}},
-        {"buffers", {{{"byteLength", bin.size()}}}},
-        {"bufferViews",
-         {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", posBytes}},
-          {{"buffer", 0}, {"byteOffset", posBytes}, {"byteLength", nrmBytes}},
-          {{"buffer", 0}, {"byteOffset", posBytes + nrmBytes}, {"byteLength", uvBytes}},
-          {{"buffer", 0},
-           {"byteOffset", posBytes + nrmBytes + uvBytes},
-           {"byteLength", idxBytes}}}},
-        {"accessors",
-         {{{"bufferView", 0},
-           {"componentType", 5126},
-           {"count", vertices},
-           {"type", "VEC3"},
-           {"min", {-extent, 0, -kMinor}},
-           {"max", {extent, 2 * extent, kMinor}}},
-          {{"bufferView", 1}, {"componentType", 5126}, {"count", vertices}, {"type", "VEC3"}},
-          {{"bufferView", 2}, {"componentType", 5126}, {"count", vertices}, {"type", "VEC2"}},
-          {{"bufferView", 3}, {"componentType", 5125}, {"count", idx.size()}, {"type", "SCALAR"}}}},
-        {"meshes",
-         {{{"name", "Torus"},
-           {"primitives",
-            {{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}, {"TEXCOORD_0", 2}}},
-              {"indices", 3}}}}}}},
-    };
-    return testsupport::GlbOf(gltf, std::move(bin));
+    return testsupport::GlbMesh("Torus", pos, nrm, uv, idx, {-extent, 0, -kMinor},
+                                {extent, 2 * extent, kMinor});
 }
 
 // The experience folder as an author writes it, packed with the pack command's code: the torus
@@ -189,14 +150,7 @@ PlacedTorus::PlacedTorus() : app_(std::make_unique<App>()) {
     app_->server.ServeJson("api/xapi/*", "{}");
     app_->server.ServeJson("api/experiences/torus", R"({"id":"torus","targets":[]})");
     app_->harness.emplace(velmora::content::BuildSettings{}, true, kScreenWidth, kScreenHeight);
-    auto configured = velmora::ConfigureBackend(
-        {app_->server.Url("api/"), app_->server.Url("api/")}, nullptr, app_->harness->dataRoot());
-    if (!configured || !app_->harness->RunUntilScene("menu")) {
-        error_ = "the app did not reach the menu scene";
-        return;
-    }
-    app_->harness->eng().RunFrames(2);
-    app_->harness->SettleMenus();
+    if (error_ = app_->harness->StartInMenus(app_->server.Url("api/")); !error_.empty()) return;
 
     auto record = std::make_shared<velmora::ExperienceMenuObject>();
     record->id = "torus";

@@ -62,12 +62,6 @@ void Write(const fs::path& path, const Json& json) {
     Write(path, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
-template <class T>
-void Append(std::vector<std::uint8_t>& bin, const std::vector<T>& values) {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(values.data());
-    bin.insert(bin.end(), p, p + values.size() * sizeof(T));
-}
-
 // A rolling terrain: a grid with positions, normals, texture coordinates and 32-bit indices.
 std::vector<std::uint8_t> TerrainGlb() {
     const int n = kGridSide;
@@ -95,41 +89,8 @@ std::vector<std::uint8_t> TerrainGlb() {
             idx.insert(idx.end(), {a, c, b, b, c, d});
         }
     }
-    std::vector<std::uint8_t> bin;
-    Append(bin, pos);
-    Append(bin, nrm);
-    Append(bin, uv);
-    Append(bin, idx);
-    const std::size_t posBytes = pos.size() * 4, nrmBytes = nrm.size() * 4, uvBytes = uv.size() * 4,
-                      idxBytes = idx.size() * 4;
-    const std::size_t vertices = pos.size() / 3;
-    Json gltf = {
-        {"asset", {{"version", "2.0"}}},
-        {"buffers", {{{"byteLength", bin.size()}}}},
-        {"bufferViews",
-         {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", posBytes}},
-          {{"buffer", 0}, {"byteOffset", posBytes}, {"byteLength", nrmBytes}},
-          {{"buffer", 0}, {"byteOffset", posBytes + nrmBytes}, {"byteLength", uvBytes}},
-          {{"buffer", 0},
-           {"byteOffset", posBytes + nrmBytes + uvBytes},
-           {"byteLength", idxBytes}}}},
-        {"accessors",
-         {{{"bufferView", 0},
-           {"componentType", 5126},
-           {"count", vertices},
-           {"type", "VEC3"},
-           {"min", {-0.5, minY, -0.5}},
-           {"max", {0.5, maxY, 0.5}}},
-          {{"bufferView", 1}, {"componentType", 5126}, {"count", vertices}, {"type", "VEC3"}},
-          {{"bufferView", 2}, {"componentType", 5126}, {"count", vertices}, {"type", "VEC2"}},
-          {{"bufferView", 3}, {"componentType", 5125}, {"count", idx.size()}, {"type", "SCALAR"}}}},
-        {"meshes",
-         {{{"name", "Terrain"},
-           {"primitives",
-            {{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}, {"TEXCOORD_0", 2}}},
-              {"indices", 3}}}}}}},
-    };
-    return testsupport::GlbOf(gltf, std::move(bin));
+    return testsupport::GlbMesh("Terrain", pos, nrm, uv, idx, {-0.5f, minY, -0.5f},
+                                {0.5f, maxY, 0.5f});
 }
 
 // A photo-like picture: smooth colour bands under fine noise, so the file is neither tiny nor
@@ -294,15 +255,10 @@ void BM_DownloadedToViewMenuVsLoader(benchmark::State& state) {
     int frames = 0, runs = 0;
     for (auto _ : state) {
         testsupport::AppHarness app;
-        auto configured = velmora::ConfigureBackend({server.Url("api/"), server.Url("api/")},
-                                                    nullptr, app.dataRoot());
-        if (!configured || !app.RunUntilScene("menu")) {
-            state.SkipWithError("the app did not reach the menu scene");
+        if (const std::string failed = app.StartInMenus(server.Url("api/")); !failed.empty()) {
+            state.SkipWithError(failed.c_str());
             return;
         }
-        app.eng().RunFrames(2);
-        for (int k = 0; k < 120 && Director()->runningChanges() > 0; ++k)
-            app.eng().Step();
 
         auto record = std::make_shared<velmora::ExperienceMenuObject>();
         record->id = "big";

@@ -62,13 +62,8 @@ class Loading : public ::testing::Test {
     void SetUp() override {
         server.ServeJson("api/xapi/*", "{}");
         server.ServeJson("api/experiences/cube", R"({"id":"cube","targets":[]})");
-        auto configured =
-            ConfigureBackend({server.Url("api/"), server.Url("api/")}, nullptr, app.dataRoot());
-        ASSERT_TRUE(configured) << configured.error();
-        ASSERT_TRUE(app.RunUntilScene("menu"));
         // The menu scene's first menu is chosen in its first frames; a record is chosen after.
-        app.eng().RunFrames(2);
-        app.SettleMenus();
+        ASSERT_EQ(app.StartInMenus(server.Url("api/")), "");
         cube = CubeBundle(app.dataRoot());
     }
     void TearDown() override {

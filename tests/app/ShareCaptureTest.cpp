@@ -78,12 +78,7 @@ class Sharing : public ::testing::Test {
     void SetUp() override {
         server.ServeJson("api/xapi/*", "{}");
         server.ServeJson("api/experiences/cube", R"({"id":"cube","targets":[]})");
-        auto configured =
-            ConfigureBackend({server.Url("api/"), server.Url("api/")}, nullptr, app.dataRoot());
-        ASSERT_TRUE(configured) << configured.error();
-        ASSERT_TRUE(app.RunUntilScene("menu"));
-        app.eng().RunFrames(2);
-        app.SettleMenus();
+        ASSERT_EQ(app.StartInMenus(server.Url("api/")), "");
     }
     void TearDown() override {
         engine::render::InstallRenderDevice(app.eng(), nullptr);

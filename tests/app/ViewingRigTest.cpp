@@ -71,12 +71,7 @@ class Rig : public ::testing::Test {
         picture.body = Text(ReadBytes(Source() + "/demo/pictures/target-poster.png"));
         picture.contentType = "image/png";
         server.Serve("files/target-poster.png", picture);
-        auto configured =
-            ConfigureBackend({server.Url("api/"), server.Url("api/")}, nullptr, app.dataRoot());
-        ASSERT_TRUE(configured) << configured.error();
-        ASSERT_TRUE(app.RunUntilScene("menu"));
-        app.eng().RunFrames(2);
-        app.SettleMenus();
+        ASSERT_EQ(app.StartInMenus(server.Url("api/")), "");
     }
     void TearDown() override {
         BackendBuildSettings::Current() = {};

@@ -150,6 +150,60 @@ Bytes GlbOf(const Json& json, Bytes bin) {
 
 namespace {
 
+template <class T>
+void Append(Bytes& bin, const std::vector<T>& values) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(values.data());
+    bin.insert(bin.end(), p, p + values.size() * sizeof(T));
+}
+
+}  // namespace
+
+Bytes GlbMesh(const std::string& name, const std::vector<float>& positions,
+              const std::vector<float>& normals, const std::vector<float>& uv,
+              const std::vector<std::uint32_t>& indices, const std::vector<float>& min,
+              const std::vector<float>& max) {
+    Bytes bin;
+    Append(bin, positions);
+    Append(bin, normals);
+    Append(bin, uv);
+    Append(bin, indices);
+    const std::size_t posBytes = positions.size() * 4, nrmBytes = normals.size() * 4,
+                      uvBytes = uv.size() * 4, idxBytes = indices.size() * 4;
+    const std::size_t vertices = positions.size() / 3;
+    const Json gltf = {
+        {"asset", {{"version", "2.0"}}},
+        {"buffers", {{{"byteLength", bin.size()}}}},
+        {"bufferViews",
+         {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", posBytes}},
+          {{"buffer", 0}, {"byteOffset", posBytes}, {"byteLength", nrmBytes}},
+          {{"buffer", 0}, {"byteOffset", posBytes + nrmBytes}, {"byteLength", uvBytes}},
+          {{"buffer", 0},
+           {"byteOffset", posBytes + nrmBytes + uvBytes},
+           {"byteLength", idxBytes}}}},
+        {"accessors",
+         {{{"bufferView", 0},
+           {"componentType", 5126},
+           {"count", vertices},
+           {"type", "VEC3"},
+           {"min", min},
+           {"max", max}},
+          {{"bufferView", 1}, {"componentType", 5126}, {"count", vertices}, {"type", "VEC3"}},
+          {{"bufferView", 2}, {"componentType", 5126}, {"count", vertices}, {"type", "VEC2"}},
+          {{"bufferView", 3},
+           {"componentType", 5125},
+           {"count", indices.size()},
+           {"type", "SCALAR"}}}},
+        {"meshes",
+         {{{"name", name},
+           {"primitives",
+            {{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}, {"TEXCOORD_0", 2}}},
+              {"indices", 3}}}}}}},
+    };
+    return GlbOf(gltf, std::move(bin));
+}
+
+namespace {
+
 void Be32(Bytes& b, std::uint32_t v) {
     for (int i = 3; i >= 0; --i)
         b.push_back((v >> (8 * i)) & 0xFF);

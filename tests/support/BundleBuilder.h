@@ -20,6 +20,12 @@ Bytes WavBytes(int channels, int rate, int frames);
 Bytes GlbTriangle();
 // A glTF binary of `json` with `bin` as its binary chunk (both padded to four bytes).
 Bytes GlbOf(const engine::serialize::Json& json, Bytes bin);
+// A glTF binary of one mesh `name`: positions and normals (x, y, z each), texture coordinates
+// (u, v each) and 32-bit triangle indices; `min` and `max` bound the positions.
+Bytes GlbMesh(const std::string& name, const std::vector<float>& positions,
+              const std::vector<float>& normals, const std::vector<float>& uv,
+              const std::vector<std::uint32_t>& indices, const std::vector<float>& min,
+              const std::vector<float>& max);
 // A 1-bit grey PNG of width x height black pixels: tiny on disk, width * height * 4 bytes once
 // decoded to RGBA8.
 Bytes BlackPngBytes(std::uint32_t width, std::uint32_t height);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "backend/BuildSettings.h"
 #include "compose/AppNames.h"
 #include "compose/Composition.h"
 #include "content/Scenes.h"
@@ -53,6 +54,18 @@ class AppHarness {
             if (!director || director->runningChanges() == 0) return;
             engine_->Step();
         }
+    }
+
+    // Points the app at `api` (both servers), steps it into the menu scene and lets its first
+    // menu be chosen and settle; the error when the backend cannot be set or the scene is not
+    // reached.
+    std::string StartInMenus(const std::string& api) {
+        auto configured = velmora::ConfigureBackend({api, api}, nullptr, dataRoot());
+        if (!configured) return configured.error();
+        if (!RunUntilScene("menu")) return "the app did not reach the menu scene";
+        engine_->RunFrames(2);
+        SettleMenus();
+        return {};
     }
 
   private:
