@@ -119,4 +119,14 @@ class MenuManager : public PanelPresenter {
     void BuildChannelGallery(const std::string& channelJson, const std::string& headerUrl);
 };
 
+// The panel menu under `parent`, every panel hidden. Main parts:
+//   <parent>/PanelMenu/IntroPanel/ContinueButton
+//   <parent>/PanelMenu/CodePanel/{CodeInput,LoadButton,BackButton}
+//   <parent>/PanelMenu/ExperiencePanel/{BackButton,ShareButton,InfoButton,QuitButton}
+//   <parent>/PanelMenu/LoadingPanel/LoadingBar,
+//   <parent>/PanelMenu/ErrorPanel/{ErrorText,BackButton}
+//   <parent>/PanelMenu/FeaturedChannelsPanel/{Content,CodeButton,ChannelButton,ScanButton}
+//   <parent>/PanelMenu/ChannelGalleryPanel/FeaturedButton
+MenuManager& BuildMenuManager(engine::GameObject& parent);
+
 }  // namespace velmora
