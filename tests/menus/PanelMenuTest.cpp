@@ -421,6 +421,21 @@ TEST_F(InPlace, AnItemOfTheChannelIsDownloadedCachedAndShownInTheExperiencePanel
     ASSERT_TRUE(Step([&] { return server.RequestsTo("/files/e7.zorv").size() == 2; }));
 }
 
+TEST_F(InPlace, AChannelTypedInTheCodeFieldOpensItsGalleryAndAnItemLoadsFromIt) {
+    Offer("e9");
+    velm->currentChannelItems.reset();  // the gallery gives the items
+    ServeBrand("harbour", R"(,"galleryItems":[{"zorv":{"id":"e9","name":"Tour","url":")" +
+                              server.Url("files/e9.zorv") + R"("}}])");
+    manager->customExperienceInputField->SetText("harbour");
+    manager->OnButton_LoadExperience("[custom]");
+    ASSERT_TRUE(Step([&] { return manager->currentMenuPanel == 9; }));
+    ASSERT_TRUE(velm->currentChannelItems);
+    ASSERT_EQ(velm->currentChannelItems->experiences.size(), 1u);
+    EXPECT_EQ(StoredSettings::GetString("LastChannel"), "harbour");
+    manager->OnButton_LoadExperience("e9");
+    ASSERT_TRUE(Step([&] { return Loaded() && manager->currentMenuPanel == 3; }));
+}
+
 TEST_F(InPlace, ABundleForANewerAppShowsTheOutdatedError) {
     Offer("e8", "9.0");
     velm->version = "2.4.0";
