@@ -190,6 +190,12 @@ TEST_F(PanelMenu, LegacyFeaturedListMakesOneBlankButtonPerChannelAndLandsOnTheFe
     EXPECT_EQ(manager->featuredChannelsData.channels[2].channelName, "Fjord");
     engine::Transform* content = manager->featuredScrollContentRT->transform();
     EXPECT_EQ(content->childCount(), 3);
+
+    // Built again (the introduction's hook runs it too): the same three buttons.
+    manager->builtFeaturedChannels = false;
+    manager->LoadFeaturedChannels();
+    ASSERT_TRUE(Step([&] { return manager->builtFeaturedChannels; }));
+    EXPECT_EQ(content->childCount(), 3);
 }
 
 TEST_F(PanelMenu, AFailedLegacyFeaturedListStillEndsOnTheFeaturedPanel) {
