@@ -168,6 +168,18 @@ TEST_F(PanelMenu, ButtonsSelectTheirPanels) {
     EXPECT_TRUE(server.RequestsTo("/prod/channels/featured").empty());
 }
 
+TEST_F(PanelMenu, HandlersAnswerByName) {
+    EXPECT_TRUE(manager->gameObject()->SendMessage("OnButton_Code"));
+    EXPECT_EQ(manager->currentMenuPanel, 2);
+    ServeBrand("quorlen");
+    EXPECT_TRUE(manager->gameObject()->SendMessage("OnChangeChannel", std::string()));
+    ASSERT_TRUE(Step([&] { return server.RequestsTo("/prod/keywords/quorlen").size() == 1; }));
+    EXPECT_TRUE(
+        manager->gameObject()->SendMessage("OnButton_LoadExperience", std::string("nowhere")));
+    EXPECT_EQ(ErrorShown(), "Couldn't find channel item with id: nowhere");
+    EXPECT_FALSE(manager->gameObject()->SendMessage("OnButton_Unknown"));
+}
+
 TEST_F(PanelMenu, LoadErrorMenuShowsTheTextOnTheErrorPanel) {
     manager->LoadErrorMenu("It broke");
     EXPECT_EQ(ActivePanels(), std::vector<std::string>{"ErrorPanel"});
