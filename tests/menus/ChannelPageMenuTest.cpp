@@ -164,11 +164,13 @@ TEST_F(ChannelPage, TheAnswerOfAChannelLeftBehindDoesNotReplaceTheNextOne) {
     server.ServeJson("prod/channels/c2",
                      Channel("c2", "Second", {Item("x1", "Other", "2026-01-01")}));
     Boot();
+    engine::LogCapture log;
     page->OpenChannel("c1");
     page->OpenChannel("c2");
     ASSERT_TRUE(Until([&] { return page->data.id == "c2"; }));
-    ASSERT_TRUE(UntilRequests("prod/channels/c1", 1));
-    Drain(60);
+    // The late answer has come (the fetch logs the body it got).
+    ASSERT_TRUE(Until([&] { return log.ContainsSubstring("Harbour Lights"); }));
+    Drain();
     EXPECT_EQ(page->data.id, "c2");
     EXPECT_EQ(Titles(page), (std::vector<std::string>{"OTHER"}));
     // Neither file holds the other channel.
