@@ -276,8 +276,9 @@ FeaturedChannelsMenu& BuildFeaturedChannelsMenu(engine::GameObject& parent) {
     engine::GameObject& root = screen::MenuRoot(parent, "FeaturedChannelsMenu");
     auto* menu = root.AddComponent<FeaturedChannelsMenu>();
     engine::Ref<FeaturedChannelsMenu> ref(menu);
-    // Between the shared header (100) and the tab bar (110).
-    engine::GameObject& list = cards::ScrollList(root, "List", Box{0, 100, 640, 926});
+    screen::AddText(root, "TitleText", "Featured", Box{40, 108, 560, 52}, 34).SetBold(true);
+    // Below the title, down to the tab bar (110).
+    engine::GameObject& list = cards::ScrollList(root, "List", Box{0, 166, 640, 860});
     menu->homeContentRT = engine::RectOf(&list);
 
     engine::GameObject& prompt = screen::AddPanel(root, "PushPrompt", Box{40, 360, 560, 360});

@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/settings/StoredSettings.h"
+#include "menus/ChannelGallery.h"
 #include "menus/IntroductionMenu.h"
 #include "spine/SceneDirector.h"
 #include "spine/SettingsKeys.h"
@@ -302,8 +303,10 @@ void MenuManager::OnButton_DeleteExperience(const std::string& testId) {
 
 void MenuManager::BuildChannelGallery(const std::string& channelJson,
                                       const std::string& headerUrl) {
-    // The legacy gallery (ChannelGallery::BuildChannel) is connected once it lands.
-    (void)channelJson;
+    if (ChannelGallery* gallery = channelGallery.get()) {
+        StartRoutine(gallery->BuildChannel(channelJson, headerUrl));
+        return;
+    }
     engine::Log::Warning("No channel gallery to build the channel in (header " + headerUrl + ")");
 }
 

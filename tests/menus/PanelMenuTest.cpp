@@ -277,7 +277,7 @@ TEST_F(PanelMenu, SaveLastChannelInfoStoresTheColoursAndTheSplashPicture) {
                               R"(","id":"s1"})");
     engine::LogCapture log;
     manager->OnChangeChannel("harbour");
-    ASSERT_TRUE(Step([&] { return log.ContainsSubstring("No channel gallery"); }));
+    ASSERT_TRUE(Step([&] { return manager->CurrentPanel() == MenuManager::kChannelGalleryPanel; }));
     EXPECT_EQ(StoredSettings::GetString("LastChannel_Color1"), "#112233");
     EXPECT_EQ(StoredSettings::GetString("LastChannel_Color2"), "#ffffff");
     EXPECT_EQ(StoredSettings::GetString("LastChannel_Color3"), "#445566");
@@ -294,7 +294,7 @@ TEST_F(PanelMenu, AMissingSplashPictureOnlyLogs) {
                R"(,"loadingScreen":{"url":")" + server.Url("pictures/none.png") + R"("})");
     engine::LogCapture log;
     manager->OnChangeChannel("harbour");
-    ASSERT_TRUE(Step([&] { return log.ContainsSubstring("No channel gallery"); }));
+    ASSERT_TRUE(Step([&] { return manager->CurrentPanel() == MenuManager::kChannelGalleryPanel; }));
     EXPECT_TRUE(log.Contains("Error loading splash image (maybe no image): " +
                              server.Url("pictures/none.png")));
     EXPECT_FALSE(velmora::FileManager::FileExists(
