@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BrowseFixture.h"
+#include "engine/core/ScreenKeyboard.h"
 #include "menus/FeaturedChannelButton.h"
 
 namespace {
@@ -167,6 +168,32 @@ TEST_F(SearchFor, SelectingAResultOpensTheChannelOrLoadsTheExperience) {
     EXPECT_EQ(velmora::Velm::currentlyLoadedExperienceInfo->id, "e7");
     // Only the channel page stores where to come back to.
     EXPECT_FALSE(engine::StoredSettings::HasKey("LastChannelId"));
+}
+
+TEST_F(SearchFor, TheFieldSearchesWhenTheKeyboardSubmitsNotWhenTheUserLeavesIt) {
+    server.ServeJson(std::string(kChannels) + "harbour", kTwoChannels);
+    server.ServeJson(std::string(kExperiences) + "harbour", "[]");
+    Boot();
+    scene.director().ChangeMenu(search);
+    scene.Settle();
+    auto& kb = static_cast<engine::SimulatedScreenKeyboard&>(engine::ScreenKeyboard::Current());
+    auto searches = [&] { return server.RequestsTo(std::string(kChannels) + "harbour").size(); };
+
+    // Shown, the field is being edited; the user types and then taps beside the field.
+    ASSERT_TRUE(search->searchInput->isFocused());
+    ASSERT_TRUE(kb.Type("harbour"));
+    scene.eng().RunFrames(1);
+    screentest::Tap(scene.eng(), std::string(browsetest::kRoot) + "SearchMenu/List");
+    ASSERT_FALSE(search->searchInput->isFocused());
+    ASSERT_EQ(search->searchInput->text(), "harbour");
+    Drain(10);
+    EXPECT_EQ(searches(), 0u);
+
+    screentest::Tap(scene.eng(), std::string(browsetest::kRoot) + "SearchMenu/SearchInput");
+    ASSERT_TRUE(search->searchInput->isFocused());
+    ASSERT_TRUE(kb.Submit());
+    ASSERT_TRUE(Until([&] { return Results(search).size() == 2; }));
+    EXPECT_EQ(searches(), 1u);
 }
 
 TEST_F(SearchFor, TheClearButtonFollowsTheTrimmedText) {
