@@ -132,6 +132,7 @@ TEST_F(ChannelPage, FailuresKeepTheCachedPageOrShowTheOfflineNotice) {
             EXPECT_TRUE(std::filesystem::exists(CachePath("c1")));
         } else {
             EXPECT_EQ(page->cardCount(), 0);
+            EXPECT_EQ(page->channelName->text(), "") << "the channel opened before";
             EXPECT_TRUE(notice->activeSelf());
             EXPECT_FALSE(std::filesystem::exists(CachePath("c1")));
         }
