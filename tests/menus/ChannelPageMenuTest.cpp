@@ -5,6 +5,7 @@
 
 #include "BrowseFixture.h"
 #include "engine/core/Scene.h"
+#include "engine/graphics/Texture2D.h"
 #include "menus/ChannelBannerObject.h"
 #include "menus/MenuDivider.h"
 #include "spine/SettingsKeys.h"
@@ -332,6 +333,43 @@ TEST_F(ChannelPage, TheDirectorOpensTheChannelPageThroughOpenChannel) {
     EXPECT_EQ(scene.current(), "channelPageMenu");
     ASSERT_TRUE(Until([&] { return page->cardCount() == 3; }));
     EXPECT_EQ(page->myChannelId, "c1");
+}
+
+
+TEST_F(ChannelPage, ThumbnailsArriveAfterThePageIsShownAndSurviveARebuildMeanwhile) {
+    // A 4 x 2 PNG, as the backend serves thumbnails, answered slowly.
+    engine::Texture2D picture(4, 2);
+    Boot();
+    const std::string png = scene.dataRoot() + "/made.png";
+    ASSERT_TRUE(velmora::FileManager::SaveImageFile(png, picture));
+    auto bytes = velmora::FileManager::LoadBytes(png);
+    ASSERT_TRUE(bytes);
+    testsupport::FakeResponse answer;
+    answer.body.assign(bytes->begin(), bytes->end());
+    answer.contentType = "image/png";
+    answer.delay = std::chrono::milliseconds(300);
+    server.Serve("pictures/t1.png", answer);
+    std::string item = Item("e1", "Tide", "2026-03-01");
+    item.insert(item.size() - 1, R"(,"thumbnail":{"url":")" + server.Url("pictures/t1.png") +
+                                     R"(","id":"t1","updatedAt":"x"})");
+    server.ServeJson("prod/channels/c1",
+                     Channel("c1", "Harbour Lights", {item, Item("e2", "Anchor", "2026-01-01")}));
+
+    page->OpenChannel("c1");
+    ASSERT_TRUE(Until([&] { return page->cardCount() == 2; }));
+    auto* first =
+        browsetest::CardAt<ChannelPageExperienceButton>(page->experiencesContentRT.get(), 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->buttonImage->activeSprite(), nullptr) << "the frame does not wait for it";
+    EXPECT_TRUE(screentest::Shows("TIDE"));
+    // Rebuilt while the picture is on its way: the card it was asked for is gone.
+    page->SortExperiencesByName();
+    ASSERT_TRUE(Until([&] {
+        auto* tide =
+            browsetest::CardAt<ChannelPageExperienceButton>(page->experiencesContentRT.get(), 1);
+        return tide && tide->titleText->text() == "TIDE" && tide->buttonImage->activeSprite();
+    }));
+    EXPECT_TRUE(std::filesystem::exists(scene.dataRoot() + "/cache/menus/assets/t1.png"));
 }
 
 }  // namespace
