@@ -335,7 +335,6 @@ TEST_F(ChannelPage, TheDirectorOpensTheChannelPageThroughOpenChannel) {
     EXPECT_EQ(page->myChannelId, "c1");
 }
 
-
 TEST_F(ChannelPage, ThumbnailsArriveAfterThePageIsShownAndSurviveARebuildMeanwhile) {
     // A 4 x 2 PNG, as the backend serves thumbnails, answered slowly.
     engine::Texture2D picture(4, 2);
