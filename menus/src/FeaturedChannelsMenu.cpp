@@ -42,6 +42,7 @@ void FeaturedChannelsMenu::LoadCache() {
 }
 
 void FeaturedChannelsMenu::Fetch() {
+    fetching_ = true;
     _DoubleFetch(
         ArcClient::GetAllChannels(page, limit),
         [this](std::optional<std::string> body) { UpdateChannels(body); },
@@ -100,6 +101,7 @@ void FeaturedChannelsMenu::AddToChannelsData(const std::optional<std::string>& j
 }
 
 void FeaturedChannelsMenu::SaveAndConstruct() {
+    fetching_ = false;
     SaveCache();
     ConstructMenu();
 }
@@ -259,7 +261,7 @@ void FeaturedChannelsMenu::OnButton_PromptPush() {
 void FeaturedChannelsMenu::OnEnable() {
     DynamicMenu::OnEnable();
     if (auto* g = pushNotificationModal.get()) g->SetActive(false);
-    if (hasBuilt) return;
+    if (hasBuilt || fetching_) return;
     Build();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/Screen.h"
 #include "engine/settings/StoredSettings.h"
 #include "menus/ChannelGallery.h"
+#include "menus/DynamicMenu.h"
 #include "menus/IntroductionMenu.h"
 #include "spine/SceneDirector.h"
 #include "spine/SettingsKeys.h"
@@ -101,6 +102,9 @@ engine::Routine MenuManager::LoadFeaturedChannelsRoutine() {
     request.reset();
 
     featuredChannelsData.channels.clear();
+    // A second build replaces the buttons of the first instead of adding to them.
+    if (auto* content = featuredScrollContentRT.get())
+        DynamicMenu::ClearMenuObjects(*content->transform());
     for (const std::string& text : texts) {
         auto parsed = json::Parse(text);
         featuredChannelsData.channels.push_back(

@@ -303,6 +303,27 @@ TEST(FeaturedHome, TheCachedCopyShowsAtOnceAndReopeningSendsNothing) {
     EXPECT_EQ(run.CardTitles().size(), 4u);
 }
 
+TEST(FeaturedHome, OpeningTheHomeAgainWhileItFetchesSendsNothingMore) {
+    HomeRun run;
+    testsupport::FakeResponse slow;
+    slow.body = ChannelsPage(1, 3);
+    slow.delay = std::chrono::milliseconds(500);
+    run.server.Serve("prod/channels/public", slow);
+    run.server.ServeJson("prod/channels/featured", Features(1));
+    run.Boot();
+    for (int i = 0; i < 2; ++i) {
+        run.scene.director().OnButton_Search();
+        run.scene.Settle();
+        run.scene.director().OnButton_Home();
+        run.scene.Settle();
+    }
+    ASSERT_TRUE(run.WaitUntilBuilt());
+    run.Frames(30);
+    EXPECT_EQ(run.ChannelQueries().size(), 1u);
+    EXPECT_EQ(run.server.RequestsTo("/prod/channels/featured").size(), 1u);
+    EXPECT_EQ(run.CardTitles().size(), 3u);
+}
+
 TEST(FeaturedHome, OfflineTheCacheStaysOrTheNoticeShows) {
     struct Case {
         bool cached;
