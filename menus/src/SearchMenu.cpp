@@ -188,6 +188,8 @@ void SearchMenu::OnButton_SelectExperience(const std::string& experienceId) {
         engine::Log::Warning("The search menu has no controller to load an experience with");
         return;
     }
+    // As on the channel page: a return URL left by a link must not apply to this experience.
+    velm->HandleArguments();
     velm->LoadExperience(std::make_shared<ExperienceMenuObject>(*found));
 }
 

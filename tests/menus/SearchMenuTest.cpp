@@ -160,14 +160,16 @@ TEST_F(SearchFor, SelectingAResultOpensTheChannelOrLoadsTheExperience) {
 
     scene.director().ChangeMenu(search);
     scene.Settle();
+    ASSERT_TRUE(engine::StoredSettings::SetString("return_url", "https://left.example/"));
     auto* result =
         browsetest::CardAt<ChannelPageExperienceButton>(search->featuredChannelsContentRT.get(), 0);
     ASSERT_NE(result, nullptr);
     browsetest::TapOn(scene.eng(), result->selectButton->gameObject());
     ASSERT_NE(velmora::Velm::currentlyLoadedExperienceInfo, nullptr);
     EXPECT_EQ(velmora::Velm::currentlyLoadedExperienceInfo->id, "e7");
-    // Only the channel page stores where to come back to.
+    // Only the channel page stores where to come back to; no earlier link's return URL stays.
     EXPECT_FALSE(engine::StoredSettings::HasKey("LastChannelId"));
+    EXPECT_FALSE(engine::StoredSettings::HasKey("return_url"));
 }
 
 TEST_F(SearchFor, TheFieldSearchesWhenTheKeyboardSubmitsNotWhenTheUserLeavesIt) {
