@@ -122,8 +122,10 @@ TEST_F(ChannelPage, FailuresKeepTheCachedPageOrShowTheOfflineNotice) {
             server.ServeError("prod/channels/c1", 500, "down");
         }
         server.ClearRequests();
+        engine::LogCapture log;
         page->OpenChannel("c1");
-        Drain(40);
+        ASSERT_TRUE(Until([&] { return log.ContainsSubstring("Error getting json: "); }));
+        scene.eng().RunFrames(1);
         engine::GameObject* notice = scene.director().offlineNotice.get();
         ASSERT_NE(notice, nullptr);
         if (c.cached) {
@@ -149,9 +151,11 @@ TEST_F(ChannelPage, AnAnswerThatIsNoChannelKeepsTheCachedPage) {
     ASSERT_TRUE(Until([&] { return page->cardCount() == 3; }));
     server.ServeJson("prod/channels/c1", "<html>gateway</html>");
     server.ClearRequests();
+    engine::LogCapture log;
     page->OpenChannel("c1");
-    ASSERT_TRUE(UntilRequests("prod/channels/c1", 1));
-    Drain(30);
+    ASSERT_TRUE(
+        Until([&] { return log.ContainsSubstring("The channel answer is not a channel"); }));
+    scene.eng().RunFrames(1);
     EXPECT_EQ(Titles(page), (std::vector<std::string>{"TIDE", "ANCHOR", "BUOY"}));
     std::ifstream cached(CachePath("c1"));
     std::string text((std::istreambuf_iterator<char>(cached)), {});

@@ -124,11 +124,13 @@ TEST_F(SearchFor, AnOlderSearchAnsweringLateDoesNotReplaceTheNewerResults) {
     server.ServeJson(std::string(kChannels) + "new", "[]");
     server.ServeJson(std::string(kExperiences) + "new", kOneExperience);
     Boot();
+    engine::LogCapture log;
     Submit("old");
     Submit("new");
     ASSERT_TRUE(Until([&] { return Results(search) == std::vector<std::string>{"LIGHTHOUSE"}; }));
-    ASSERT_TRUE(UntilRequests(std::string(kExperiences) + "old", 1));
-    Drain(40);
+    // The older search's last answer has come (the fetch logs its URL).
+    ASSERT_TRUE(Until([&] { return log.Contains(server.Url("prod/experiences/search/old")); }));
+    scene.eng().RunFrames(2);
     EXPECT_EQ(Results(search), (std::vector<std::string>{"LIGHTHOUSE"}));
 }
 
