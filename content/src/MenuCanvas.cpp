@@ -25,9 +25,11 @@
 #include "engine/ui/RectTransform.h"
 #include "menus/AboutMenu.h"
 #include "menus/AccountMenu.h"
+#include "menus/ChannelPageMenu.h"
 #include "menus/CodeMenu.h"
 #include "menus/ContactMenu.h"
 #include "menus/ErrorMenu.h"
+#include "menus/FeaturedChannelsMenu.h"
 #include "menus/HelpMenu.h"
 #include "menus/HelpWhiteLabelMenu.h"
 #include "menus/LoadingMenu.h"
@@ -37,6 +39,7 @@
 #include "menus/MenuTransition.h"
 #include "menus/OfflineIcon.h"
 #include "menus/ScreenLayout.h"
+#include "menus/SearchMenu.h"
 #include "menus/SettingsMenu.h"
 #include "menus/SideMenu.h"
 #include "menus/StaticMenu.h"
@@ -86,10 +89,12 @@ struct MenuEntry {
 // The menu scene's menus in the director's order, then those both scenes have.
 const std::vector<MenuEntry>& MenuSceneMenus() {
     static const std::vector<MenuEntry> entries = {
-        {&MenuDirector::featuredChannelsMenu, "FeaturedChannelsMenu", "Featured", Frame::tab},
+        {&MenuDirector::featuredChannelsMenu, "FeaturedChannelsMenu", "Featured", Frame::tab,
+         Use<FeaturedChannelsMenu, BuildFeaturedChannelsMenu>},
         {&MenuDirector::codeMenu, "CodeMenu", "Enter a code", Frame::tab,
          Use<CodeMenu, BuildCodeMenu>},
-        {&MenuDirector::channelPageMenu, "ChannelPageMenu", "Channel", Frame::page},
+        {&MenuDirector::channelPageMenu, "ChannelPageMenu", "Channel", Frame::page,
+         Use<ChannelPageMenu, BuildChannelPageMenu>},
         {&MenuDirector::tutorialMenu, "TutorialMenu", "Welcome", Frame::full,
          Use<TutorialMenu, BuildTutorialMenu>},
         {&MenuDirector::scanMenu, "ScanMenu", "Scan a code", Frame::tab},
@@ -111,7 +116,8 @@ const std::vector<MenuEntry>& MenuSceneMenus() {
         {&MenuDirector::contactMenu, "ContactMenu", "Contact", Frame::page,
          Use<ContactMenu, BuildContactMenu>},
         {&MenuDirector::helpMenu, "HelpMenu", "Help", Frame::page, Use<HelpMenu, BuildHelpMenu>},
-        {&MenuDirector::searchMenu, "SearchMenu", "Search", Frame::tab},
+        {&MenuDirector::searchMenu, "SearchMenu", "Search", Frame::tab,
+         Use<SearchMenu, BuildSearchMenu>},
         {&MenuDirector::homeWhiteLabel, "HomeWhiteLabel", "Home", Frame::tab},
         {&MenuDirector::channelPageWhiteLabel, "ChannelPageWhiteLabel", "Channel", Frame::page},
         {&MenuDirector::activityMenu, "ActivityMenu", "Activity", Frame::tab},
@@ -200,6 +206,16 @@ void NameOperations(Menu& m) {
     VELMORA_OPERATION(HelpWhiteLabelMenu, OnButton_ContactUs);
     VELMORA_OPERATION(AccountMenu, OnButton_ResetPassword);
     VELMORA_OPERATION(AccountMenu, OnButton_LogOut);
+    VELMORA_OPERATION(FeaturedChannelsMenu, OnButton_NextFeature);
+    VELMORA_OPERATION(FeaturedChannelsMenu, OnButton_PrevFeature);
+    VELMORA_OPERATION(FeaturedChannelsMenu, FetchMoreChannels);
+    VELMORA_OPERATION(FeaturedChannelsMenu, SortNewestChannelsFirst);
+    VELMORA_OPERATION(FeaturedChannelsMenu, SortOldestChannelsFirst);
+    VELMORA_OPERATION(FeaturedChannelsMenu, SortChannelsByName);
+    VELMORA_OPERATION(ChannelPageMenu, SortNewestExperiencesFirst);
+    VELMORA_OPERATION(ChannelPageMenu, SortOldestExperiencesFirst);
+    VELMORA_OPERATION(ChannelPageMenu, SortExperiencesByName);
+    VELMORA_OPERATION(SearchMenu, ClearSearch);
 #undef VELMORA_OPERATION
 }
 
