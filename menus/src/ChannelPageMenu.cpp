@@ -15,6 +15,7 @@
 #include "menus/ScreenLayout.h"
 #include "spine/AppManager.h"
 #include "spine/SettingsKeys.h"
+#include "storage/CacheManager.h"
 
 namespace velmora {
 
@@ -103,6 +104,8 @@ void ChannelPageMenu::UpdateMenu(const std::optional<std::string>& body) {
 }
 
 void ChannelPageMenu::ConstructMenu() {
+    // The cards register their cached pictures with the picture pool: one index write a build.
+    CachePool::SaveBatch pictures(CacheManager::Instance().menuAssetsCachePool);
     engine::GameObject* content = experiencesContentRT.get();
     if (content) ClearMenuObjects(*content->transform());
     if (auto* title = channelName.get()) title->SetText(menutext::UpperCase(data.channelName));

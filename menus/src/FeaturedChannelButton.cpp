@@ -11,7 +11,8 @@ namespace velmora {
 
 namespace {
 
-constexpr float kCardHeight = 300;
+// Room for a description of two lines between the title and the count.
+constexpr float kCardHeight = 326;
 
 void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
     if (auto* g = object.get()) g->SetActive(shown);
@@ -78,9 +79,9 @@ FeaturedChannelButton& BuildFeaturedChannelButton(engine::GameObject& parent) {
     // and shows the title.
     card->buttonImage = &cards::AddImage(root, "HeaderImage", {20, 20, 0, 150});
     card->buttonImage->raycastTarget = false;
-    card->descriptionText = &cards::AddText(root, "DescriptionText", "", {20, 226, 0, 36}, 22,
+    card->descriptionText = &cards::AddText(root, "DescriptionText", "", {20, 224, 0, 60}, 22,
                                             engine::TextAnchor::MiddleLeft, screen::kMutedText);
-    card->experienceCount = &cards::AddText(root, "ExperienceCount", "", {20, 262, 300, 30}, 20,
+    card->experienceCount = &cards::AddText(root, "ExperienceCount", "", {20, 288, 300, 30}, 20,
                                             engine::TextAnchor::MiddleLeft, screen::kMutedText);
     engine::Button& select = cards::AddTapArea(root, "SelectButton", {0, 0, 0, kCardHeight});
     card->selectButton = &select;
@@ -90,10 +91,10 @@ FeaturedChannelButton& BuildFeaturedChannelButton(engine::GameObject& parent) {
         if (auto* c = ref.get()) c->OnButton_ToggleFavorite();
     };
     card->favButton =
-        cards::AddButton(root, "FavoriteButton", "+ Favorite", {440, 252, 180, 40}, toggle, 20)
+        cards::AddButton(root, "FavoriteButton", "+ Favorite", {440, 280, 180, 40}, toggle, 20)
             .gameObject();
     card->unfavButton = cards::AddButton(root, "UnfavoriteButton", "- Favorite",
-                                         {440, 252, 180, 40}, toggle, 20, cards::kPictureColor)
+                                         {440, 280, 180, 40}, toggle, 20, cards::kPictureColor)
                             .gameObject();
     card->UpdateFavoriteButton();
     return *card;

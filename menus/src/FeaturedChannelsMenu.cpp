@@ -11,6 +11,7 @@
 #include "menus/MenuText.h"
 #include "menus/ScreenLayout.h"
 #include "menus/SettingsMenu.h"
+#include "storage/CacheManager.h"
 
 namespace velmora {
 
@@ -111,6 +112,8 @@ void FeaturedChannelsMenu::SaveAndConstruct() {
 void FeaturedChannelsMenu::ConstructMenu() {
     engine::RectTransform* content = homeContentRT.get();
     if (!content) return;
+    // The cards register their cached pictures with the picture pool: one index write a build.
+    CachePool::SaveBatch pictures(CacheManager::Instance().menuAssetsCachePool);
     ClearMenuObjects(*content->gameObject()->transform());
     featuredButton = nullptr;
     loadMoreButtonGO = nullptr;

@@ -17,6 +17,7 @@
 #include "menus/MenuTransition.h"
 #include "menus/ScreenLayout.h"
 #include "spine/AppManager.h"
+#include "storage/CacheManager.h"
 
 namespace velmora {
 
@@ -127,6 +128,8 @@ void SearchMenu::SaveAndConstruct() {
 }
 
 void SearchMenu::ConstructMenu() {
+    // The cards register their cached pictures with the picture pool: one index write a build.
+    CachePool::SaveBatch pictures(CacheManager::Instance().menuAssetsCachePool);
     engine::GameObject* content = featuredChannelsContentRT.get();
     if (content) ClearMenuObjects(*content->transform());
     if (channelsSearchData.channels.empty() && experiencesSearchData.experiences.empty()) {

@@ -69,7 +69,23 @@ void CachePool::Update(const std::string& path) {
     }
     objects.push_back(std::move(entry));
     if (TotalSize() > sizeLimit) ClearSpace();
+    SaveOrDefer();
+}
+
+void CachePool::SaveOrDefer() {
+    if (batches_ > 0) {
+        unsaved_ = true;
+        return;
+    }
     Save();
+}
+
+CachePool::SaveBatch::~SaveBatch() {
+    // A pool replaced while the batch was open (the cache cleared) starts with no batches.
+    if (pool_.batches_ > 0) --pool_.batches_;
+    if (pool_.batches_ > 0 || !pool_.unsaved_) return;
+    pool_.unsaved_ = false;
+    pool_.Save();
 }
 
 void CachePool::ClearSpace() {

@@ -18,8 +18,11 @@ void Register(const std::string& path) {
     cache.Cache(cache.menuAssetsCachePool, path);
 }
 
+// The picture shows in its own colours: the image's colour was the plate standing in for it.
 void Show(engine::Image* image, const std::shared_ptr<engine::Sprite>& sprite) {
-    if (image) image->sprite = sprite;
+    if (!image) return;
+    image->sprite = sprite;
+    image->color = engine::Color::white();
 }
 
 }  // namespace

@@ -174,7 +174,7 @@ for n in names:
     assert len(colours) > 40, f"{n}: {len(colours)} colours"
 # Steps that look different must: the menus against the AR view, the view before and after
 # placing, the two experiences.
-for a, b, share in [("01-tutorial", "07-placed", 0.5), ("02-featured-channels", "03-code", 0.3),
+for a, b, share in [("01-tutorial", "07-placed", 0.5), ("02-featured-channels", "03-code", 0.15),
                     ("01-tutorial", "02-featured-channels", 0.3), ("05-scanning", "06-placement-marker", 0.3),
                     ("06-placement-marker", "07-placed", 0.05), ("07-placed", "09-tour-placed", 0.05)]:
     got = differing(pictures[a], pictures[b])

@@ -115,6 +115,31 @@ TEST_F(CachePoolTest, TheIndexFileKeepsOrderAndSizesAcrossARestart) {
     EXPECT_EQ(Pool(1000).objects.size(), 3u);
 }
 
+// Inside a batch the index waits: nothing is written until the outermost batch ends, and then
+// once, with every registration of the batch in order; a batch with none writes nothing.
+TEST_F(CachePoolTest, ABatchWritesTheIndexOnceWhenItEnds) {
+    const std::string a = MakeFile("/cache/a.png", 11);
+    const std::string b = MakeFile("/cache/b.png", 22);
+    const std::string index = At("/cache/test.json");
+    CachePool pool = Pool(1000);
+    {
+        CachePool::SaveBatch outer(pool);
+        {
+            CachePool::SaveBatch inner(pool);
+            pool.Update(a);
+            pool.Update(b);
+        }
+        EXPECT_FALSE(fs::exists(index)) << "written before the outer batch ended";
+        pool.Update(a);
+    }
+    EXPECT_EQ(Paths(Pool(1000)), (std::vector<std::string>{b, a}));
+    fs::remove(index);
+    { CachePool::SaveBatch unused(pool); }
+    EXPECT_FALSE(fs::exists(index)) << "a batch without registrations wrote the index";
+    pool.Update(b);  // outside a batch, at once again
+    EXPECT_EQ(Paths(Pool(1000)), (std::vector<std::string>{a, b}));
+}
+
 TEST_F(CachePoolTest, ADamagedIndexIsOneWarningAndAnEmptyStart) {
     const std::string texts[] = {
         "{not json",

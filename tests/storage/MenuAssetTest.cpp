@@ -62,10 +62,12 @@ class MenuAssetTest : public ::testing::Test {
 TEST_F(MenuAssetTest, ACachedPictureIsShownAndTheSecondShowingReadsNothingFromDisk) {
     WritePicture("p1", Png(8, 4));
     engine::Image* first = NewImage();
+    first->color = {0.2f, 0.2f, 0.3f, 1};  // the plate that stands in for the picture
     MenuAsset record{"", "p1", ""};
     record.Load(first);
     engine::Sprite* shown = first->activeSprite();
     ASSERT_TRUE(shown);
+    EXPECT_EQ(first->color, engine::Color::white()) << "the picture is tinted by its plate";
     EXPECT_EQ(shown->name, "p1.sprite");
     EXPECT_EQ(shown->texture()->name, "p1.texture2d");
     EXPECT_EQ(shown->rect(), engine::Rect(0, 0, 8, 4));
@@ -75,10 +77,12 @@ TEST_F(MenuAssetTest, ACachedPictureIsShownAndTheSecondShowingReadsNothingFromDi
 
     fs::remove(Picture("p1"));  // a read from disk would now fail
     engine::Image* second = NewImage();
+    second->color = {0.2f, 0.2f, 0.3f, 1};
     engine::LogCapture log;
     MenuAsset again{"", "p1", ""};
     again.Load(second);
     EXPECT_EQ(second->activeSprite(), shown);
+    EXPECT_EQ(second->color, engine::Color::white());
     EXPECT_FALSE(log.ContainsSubstring("Skipping"));
     EXPECT_EQ(CacheManager::Instance().activeMenuCache->size(), 1u);
 }

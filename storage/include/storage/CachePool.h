@@ -3,7 +3,8 @@
 // first; registering past the limit evicts from the front, never the newest entry.
 //
 // Index file: {"objects":[{"size":123,"path":"/abs/file"}, ...]} in list order, rewritten after
-// every change, so a restart resumes with the same order and sizes.
+// every change (or once at the end of a `SaveBatch`), so a restart resumes with the same order
+// and sizes.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -62,8 +63,27 @@ class CachePool {
     // Writes the index file (no-op without myPath).
     void Save() const;
 
+    // While one lives, registrations write the index once, when the last batch ends, instead
+    // of once each: a menu that shows a hundred cached pictures in one build rewrites the
+    // index once. The pool must outlive it.
+    class SaveBatch {
+      public:
+        explicit SaveBatch(CachePool& pool) : pool_(pool) { ++pool_.batches_; }
+        ~SaveBatch();
+        SaveBatch(const SaveBatch&) = delete;
+        SaveBatch& operator=(const SaveBatch&) = delete;
+
+      private:
+        CachePool& pool_;
+    };
+
   private:
     [[nodiscard]] int Find(const std::string& path) const;
+    // Saves now, or marks the index for the end of the open batch.
+    void SaveOrDefer();
+
+    int batches_ = 0;
+    bool unsaved_ = false;
 };
 
 }  // namespace velmora
