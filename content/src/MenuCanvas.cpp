@@ -28,6 +28,7 @@
 #include "menus/CodeMenu.h"
 #include "menus/ContactMenu.h"
 #include "menus/ErrorMenu.h"
+#include "menus/FeaturedChannelsMenu.h"
 #include "menus/HelpMenu.h"
 #include "menus/HelpWhiteLabelMenu.h"
 #include "menus/LoadingMenu.h"
@@ -85,7 +86,8 @@ struct MenuEntry {
 // The menu scene's menus in the director's order, then those both scenes have.
 const std::vector<MenuEntry>& MenuSceneMenus() {
     static const std::vector<MenuEntry> entries = {
-        {&MenuDirector::featuredChannelsMenu, "FeaturedChannelsMenu", "Featured", Frame::tab},
+        {&MenuDirector::featuredChannelsMenu, "FeaturedChannelsMenu", "Featured", Frame::tab,
+         Use<FeaturedChannelsMenu, BuildFeaturedChannelsMenu>},
         {&MenuDirector::codeMenu, "CodeMenu", "Enter a code", Frame::tab,
          Use<CodeMenu, BuildCodeMenu>},
         {&MenuDirector::channelPageMenu, "ChannelPageMenu", "Channel", Frame::page},
@@ -198,6 +200,12 @@ void NameOperations(Menu& m) {
     VELMORA_OPERATION(HelpWhiteLabelMenu, OnButton_ContactUs);
     VELMORA_OPERATION(AccountMenu, OnButton_ResetPassword);
     VELMORA_OPERATION(AccountMenu, OnButton_LogOut);
+    VELMORA_OPERATION(FeaturedChannelsMenu, OnButton_NextFeature);
+    VELMORA_OPERATION(FeaturedChannelsMenu, OnButton_PrevFeature);
+    VELMORA_OPERATION(FeaturedChannelsMenu, FetchMoreChannels);
+    VELMORA_OPERATION(FeaturedChannelsMenu, SortNewestChannelsFirst);
+    VELMORA_OPERATION(FeaturedChannelsMenu, SortOldestChannelsFirst);
+    VELMORA_OPERATION(FeaturedChannelsMenu, SortChannelsByName);
 #undef VELMORA_OPERATION
 }
 

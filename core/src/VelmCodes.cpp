@@ -38,12 +38,6 @@ void ReportNetwork(bool nowOffline) {
     if (auto* m = AppManager::Instance()) m->_OnNetworkChange(nowOffline);
 }
 
-// The panel-based menu manager's error screen arrives with the data-driven menus; until then
-// its texts take the controller's queue, so the user still learns what failed.
-void ShowPanelError(const std::string& text) {
-    Velm::SetError(text);
-}
-
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;

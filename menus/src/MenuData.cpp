@@ -28,4 +28,15 @@ std::optional<MenuData::DateTime> MenuData::GetDateTime(const std::string& text)
     return sys_days{ymd} + hours{h} + minutes{mi} + seconds{s};
 }
 
+engine::Result<engine::serialize::Json> MenuData::ToJson() const {
+    return engine::serialize::Json::object();
+}
+
+engine::Result<void> MenuData::FromJson(std::string_view text) {
+    engine::serialize::Json j;
+    if (auto r = engine::serialize::ParseJson(text, j); !r) return r;
+    if (!j.is_object()) return engine::Fail("menu data is not a JSON object");
+    return engine::Ok();
+}
+
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include "menus/IntroductionMenu.h"
 #include "menus/LoadingMenu.h"
+#include "menus/MenuManager.h"
 #include "menus/SettingsMenu.h"
 #include "menus/ViewMenu.h"
 
@@ -14,6 +15,9 @@ void ResetScreensState() {
     SettingsMenu::refreshPushPermission = nullptr;
     SettingsMenu::promptPushPermission = nullptr;
     IntroductionMenu::startFeaturedChannels = nullptr;
+    MenuManager::currentWhiteLabelInfo.reset();
+    MenuManager::onChannelSkinChanged.Clear();
+    MenuManager::hasShownSplash = false;
 }
 
 }  // namespace velmora

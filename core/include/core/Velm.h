@@ -11,9 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "backend/LegacyRecords.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Screen.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -27,14 +29,13 @@ class Texture2D;
 namespace velmora {
 
 class MenuPresenter;
-class MenuManager;
+class PanelPresenter;
 class PreviewExperience;
 struct ExperienceMenuObject;
 class ExperienceInfo;
 class ExperienceModule;
 class ExperienceAssetCollection;
 struct ModuleTemplateEntry;
-struct ChannelData;
 
 class Velm : public engine::Component {
   public:
@@ -60,7 +61,7 @@ class Velm : public engine::Component {
     std::string version = "0.5.1";                            // scene may override
     int buildNumber = -1;                                     // scene may override
     engine::Ref<MenuPresenter> menuDirector;                  // scene
-    engine::Ref<MenuManager> menuMgr;                         // scene
+    engine::Ref<PanelPresenter> menuMgr;                      // scene: the legacy panel menu
     engine::Ref<engine::GameObject> arAnchor;                 // scene
     engine::Ref<engine::GameObject> previewAnchor;            // scene
     engine::Ref<PreviewExperience> previewExperience;         // scene
@@ -75,13 +76,13 @@ class Velm : public engine::Component {
     engine::Ref<engine::AudioSource> debugAudioSrc;                     // scene
     std::vector<std::shared_ptr<ModuleTemplateEntry>> moduleTemplates;  // scene
     bool returnToPreview = false;
-    std::string minVer_velmora_ios;                            // scene
-    std::string minVer_velmora_android;                        // scene
-    std::string minVer_halden_ios;                             // scene
-    std::string minVer_halden_android;                         // scene
-    const engine::GameObject* appManagerTemplate = nullptr;    // scene (template)
-    const engine::GameObject* statsOverlayTemplate = nullptr;  // scene (template)
-    std::shared_ptr<ChannelData> currentChannelItems;
+    std::string minVer_velmora_ios;                                  // scene
+    std::string minVer_velmora_android;                              // scene
+    std::string minVer_halden_ios;                                   // scene
+    std::string minVer_halden_android;                               // scene
+    const engine::GameObject* appManagerTemplate = nullptr;          // scene (template)
+    const engine::GameObject* statsOverlayTemplate = nullptr;        // scene (template)
+    std::shared_ptr<ChannelGalleryChannelData> currentChannelItems;  // set by the legacy gallery
     float loadedTime = 0;
     std::shared_ptr<ExperienceAssetCollection> assetCollection;
     std::shared_ptr<ExperienceInfo> currentExperienceInfo;
@@ -145,6 +146,17 @@ class Velm : public engine::Component {
     void _OnTrackingLost();
     void PlaceObject(const engine::Vector3& position, const engine::Quaternion& rotation);
     void OnLowMemory();
+
+    // ---- the legacy panel menu's in-place path (errors on its error panel, else the queue)
+    // The item of that id in currentChannelItems; "Couldn't find channel item with id: {id}"
+    // when there is none.
+    void LoadExperience(const std::string& experienceId, bool isCustom);
+    // "brand.experience": looked up by keywords, then loaded as a custom item.
+    void LoadExperienceByCode(const std::string& inputCode);
+    engine::Routine LoadExperienceByCodeRoutine(std::string inputCode);
+    engine::Routine LoadExperienceRoutine(ChannelGalleryChannelData::Experience experienceToLoad,
+                                          bool isCustom);
+    void ShowPanelError(const std::string& text);
 
     // ---- codes, keywords and links (docs/codes.md)
     using Arguments = std::map<std::string, std::string>;
