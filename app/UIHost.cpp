@@ -163,16 +163,27 @@ ScenarioOutcome Scroll(const std::string& where, const Json& v,
     return {};
 }
 
-// The title of a card: its first text that shows, depth first.
-const engine::Text* FirstText(const engine::GameObject* g) {
+bool ShowsText(const engine::GameObject* g) {
+    const auto* t = g->GetComponent<engine::Text>();
+    return t && t->enabled() && !t->text().empty() && t->color.a > 0;
+}
+
+// The first text below `g` (depth first) that shows, and with `named` only one on an object of
+// that name.
+const engine::Text* FirstText(const engine::GameObject* g, const char* named = nullptr) {
     if (!g->activeInHierarchy()) return nullptr;
-    if (const auto* t = g->GetComponent<engine::Text>();
-        t && t->enabled() && !t->text().empty() && t->color.a > 0)
-        return t;
+    if (ShowsText(g) && (!named || g->name == named)) return g->GetComponent<engine::Text>();
     for (auto& k : g->children()) {
-        if (const engine::Text* t = FirstText(k.get())) return t;
+        if (const engine::Text* t = FirstText(k.get(), named)) return t;
     }
     return nullptr;
+}
+
+// The title of a card: its "TitleText" (the browsing cards name their title so), else its
+// first text that shows.
+const engine::Text* CardTitle(const engine::GameObject* card) {
+    const engine::Text* t = FirstText(card, "TitleText");
+    return t ? t : FirstText(card);
 }
 
 engine::Rect Overlap(const engine::Rect& a, const engine::Rect& b) {
@@ -298,7 +309,7 @@ nlohmann::ordered_json ListsState() {
             if (!k->activeInHierarchy() || !rt) continue;
             nlohmann::ordered_json card;
             card["path"] = engine::ObjectPath(k.get());
-            const engine::Text* title = FirstText(k.get());
+            const engine::Text* title = CardTitle(k.get());
             card["title"] = title ? nlohmann::ordered_json(title->text()) : nullptr;
             card["visible"] = !Empty(Overlap(rt->screenRect(), shown));
             cards.push_back(std::move(card));

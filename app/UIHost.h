@@ -30,7 +30,8 @@ ScenarioOutcome RunUIStep(const std::string& where, const engine::serialize::Jso
 
 // The scroll views on screen, each with its cards (the active children of its content) in
 // list order, those scrolled out of view included: {"path", "scrolledTo": 0..1,
-// "cards": [{"path", "title", "visible"}]}.
+// "cards": [{"path", "title", "visible"}]}; a card's title is its "TitleText", else its
+// first text.
 [[nodiscard]] nlohmann::ordered_json ListsState();
 
 // "X,Y,W,H" in whole pixels, inside a screen of that size with W and H positive.
