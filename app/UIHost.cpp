@@ -138,9 +138,11 @@ bool Shown(const engine::GameObject* object) {
 
 // How far down (or, for a view that only scrolls sideways, along) its content a scroll view
 // shows: 0 the start of the list, 1 its end.
-float ScrolledTo(const engine::ScrollRect& view) {
-    return view.vertical ? 1 - view.verticalNormalizedPosition()
-                         : view.horizontalNormalizedPosition();
+// Rounded to a thousandth: the float noise of a layout is no place in a list.
+double ScrolledTo(const engine::ScrollRect& view) {
+    const double at = view.vertical ? 1.0 - view.verticalNormalizedPosition()
+                                    : view.horizontalNormalizedPosition();
+    return std::round(at * 1000) / 1000;
 }
 
 // Moves the view's content as its scroll bar would (0 the top, 1 the end); the layout of the
