@@ -25,6 +25,7 @@
 #include "engine/ui/RectTransform.h"
 #include "menus/AboutMenu.h"
 #include "menus/AccountMenu.h"
+#include "menus/ChannelPageMenu.h"
 #include "menus/CodeMenu.h"
 #include "menus/ContactMenu.h"
 #include "menus/ErrorMenu.h"
@@ -38,6 +39,7 @@
 #include "menus/MenuTransition.h"
 #include "menus/OfflineIcon.h"
 #include "menus/ScreenLayout.h"
+#include "menus/SearchMenu.h"
 #include "menus/SettingsMenu.h"
 #include "menus/SideMenu.h"
 #include "menus/StaticMenu.h"
@@ -90,7 +92,8 @@ const std::vector<MenuEntry>& MenuSceneMenus() {
          Use<FeaturedChannelsMenu, BuildFeaturedChannelsMenu>},
         {&MenuDirector::codeMenu, "CodeMenu", "Enter a code", Frame::tab,
          Use<CodeMenu, BuildCodeMenu>},
-        {&MenuDirector::channelPageMenu, "ChannelPageMenu", "Channel", Frame::page},
+        {&MenuDirector::channelPageMenu, "ChannelPageMenu", "Channel", Frame::page,
+         Use<ChannelPageMenu, BuildChannelPageMenu>},
         {&MenuDirector::tutorialMenu, "TutorialMenu", "Welcome", Frame::full,
          Use<TutorialMenu, BuildTutorialMenu>},
         {&MenuDirector::scanMenu, "ScanMenu", "Scan a code", Frame::tab},
@@ -112,7 +115,8 @@ const std::vector<MenuEntry>& MenuSceneMenus() {
         {&MenuDirector::contactMenu, "ContactMenu", "Contact", Frame::page,
          Use<ContactMenu, BuildContactMenu>},
         {&MenuDirector::helpMenu, "HelpMenu", "Help", Frame::page, Use<HelpMenu, BuildHelpMenu>},
-        {&MenuDirector::searchMenu, "SearchMenu", "Search", Frame::tab},
+        {&MenuDirector::searchMenu, "SearchMenu", "Search", Frame::tab,
+         Use<SearchMenu, BuildSearchMenu>},
         {&MenuDirector::homeWhiteLabel, "HomeWhiteLabel", "Home", Frame::tab},
         {&MenuDirector::channelPageWhiteLabel, "ChannelPageWhiteLabel", "Channel", Frame::page},
         {&MenuDirector::activityMenu, "ActivityMenu", "Activity", Frame::tab},
@@ -206,6 +210,10 @@ void NameOperations(Menu& m) {
     VELMORA_OPERATION(FeaturedChannelsMenu, SortNewestChannelsFirst);
     VELMORA_OPERATION(FeaturedChannelsMenu, SortOldestChannelsFirst);
     VELMORA_OPERATION(FeaturedChannelsMenu, SortChannelsByName);
+    VELMORA_OPERATION(ChannelPageMenu, SortNewestExperiencesFirst);
+    VELMORA_OPERATION(ChannelPageMenu, SortOldestExperiencesFirst);
+    VELMORA_OPERATION(ChannelPageMenu, SortExperiencesByName);
+    VELMORA_OPERATION(SearchMenu, ClearSearch);
 #undef VELMORA_OPERATION
 }
 

@@ -53,7 +53,10 @@ class CodeResolution : public ::testing::Test {
     std::vector<std::string> Lookups() const {
         std::vector<std::string> paths;
         for (const auto& r : server.requests())
-            if (r.path.rfind("/api/xapi/", 0) != 0) paths.push_back(r.decodedPath);
+            // Events, and the featured home's own lists, are no look-ups of a code.
+            if (r.path.rfind("/api/xapi/", 0) != 0 && r.path != "/api/channels/public" &&
+                r.path != "/api/channels/featured")
+                paths.push_back(r.decodedPath);
         return paths;
     }
     bool WaitFor(const std::function<bool()>& done) {
@@ -177,7 +180,10 @@ TEST_F(CodeResolution, ChannelAndCategoryPayloadsOpenTheChannelOrItsNewestEpisod
             EXPECT_FALSE(log.Contains("Open channel: 42"));
         } else {
             ASSERT_TRUE(WaitFor([&] { return log.Contains("Open channel: 42"); }));
-            EXPECT_EQ(Lookups(), (std::vector<std::string>{"/api/channels/42"}));
+            // The resolver's look-up, then the channel page's own request for its content.
+            ASSERT_TRUE(WaitFor([&] { return Lookups().size() >= 2; }));
+            EXPECT_EQ(Lookups(),
+                      (std::vector<std::string>{"/api/channels/42", "/api/channels/42"}));
             EXPECT_TRUE(LoadedId().empty());
             EXPECT_TRUE(WaitFor([&] {
                 return director->runningChanges() == 0 &&

@@ -49,9 +49,10 @@ import json, sys
 reqs = [json.loads(l)["path"] for l in open(sys.argv[1])]
 state = json.load(open(sys.argv[2]))
 lookups = [p for p in reqs if not p.startswith("/xapi/")]
-# The typed code without its space; nothing at all while the network was off; the link's code
-# with "/" made ".".
-assert lookups == ["/keywords/string/DEMO1", "/channels/42", "/keywords/string/br.it"], lookups
+# The typed code without its space (then the channel page's own request for the channel it
+# opened); nothing at all while the network was off; the link's code with "/" made ".".
+assert lookups == ["/keywords/string/DEMO1", "/channels/42", "/channels/42",
+                   "/keywords/string/br.it"], lookups
 codes = [p for p in reqs if p == "/xapi/insert/app/code"]
 assert len(codes) == 2, reqs
 # The error of the new code stayed under the code field: the error menu never opened.
