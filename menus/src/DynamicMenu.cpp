@@ -41,6 +41,14 @@ void DynamicMenu::Build() {
     Fetch();
 }
 
+bool DynamicMenu::ReceiveMessage(std::string_view message, const std::any& arg) {
+    if (message == "Build") {
+        Build();
+        return true;
+    }
+    return Menu::ReceiveMessage(message, arg);
+}
+
 DynamicMenu::JsonCallback DynamicMenu::WhileAlive(JsonCallback callback) {
     if (!callback) return {};
     return [self = engine::Ref<DynamicMenu>(this),

@@ -136,6 +136,14 @@ TEST_F(DataDrivenMenu, NothingCachedWaitsOnTheFetchThenShowsAndCachesTheAnswer) 
     EXPECT_EQ(reread.channels[1].name, "Dunes");
 }
 
+TEST_F(DataDrivenMenu, BuildByNameLoadsAndFetches) {
+    server.ServeJson("channels", R"([{"name":"By name"}])");
+    EXPECT_TRUE(menu->gameObject()->SendMessage("Build"));
+    EXPECT_TRUE(menu->noCache);
+    ASSERT_TRUE(Step([&] { return !menu->shown.empty(); }));
+    EXPECT_EQ(menu->shown.back(), Names{"By name"});
+}
+
 TEST_F(DataDrivenMenu, CachedCopyShowsAtOnceAndIsReplacedByTheAnswer) {
     velmora::ChannelsSearchData cached;
     cached.channels.resize(1);

@@ -18,7 +18,10 @@
 #include "menus/ScreensState.h"
 #include "menus/Skinner.h"
 #include "spine/AppManager.h"
+#include "storage/CacheManager.h"
 #include "storage/FileManager.h"
+#include "support/BundleBuilder.h"
+#include "support/BundleFormat.h"
 #include "support/FakeBackend.h"
 #include "support/WebPump.h"
 
@@ -33,7 +36,7 @@ using velmora::Skinner;
 using velmora::Velm;
 using velmora::WhiteLabelInfo;
 
-constexpr const char* kPanels = "MenuCanvas/SafeArea/PanelMenu/";
+const auto* const kFormat = ::testing::AddGlobalTestEnvironment(new testsupport::AppBundleFormat);
 
 struct PanelMenu : ::testing::Test {
     testsupport::FakeBackend server;
@@ -367,6 +370,65 @@ TEST_F(PanelMenu, TheControllersPanelErrorsReachTheErrorPanel) {
     velm->LoadExperienceFromId("e1");
     ASSERT_TRUE(Step([&] { return manager->currentMenuPanel == 5; }));
     EXPECT_EQ(ErrorShown(), "Invalid experience id, please check and try again");
+}
+
+// The in-place path: an item of the current legacy channel is downloaded into its legacy
+// folder (or taken from it) and loaded under the controller's AR anchor.
+struct InPlace : PanelMenu {
+    GameObject* anchor = nullptr;
+    void Offer(const std::string& id, const std::string& version = "0.1") {
+        const engine::serialize::Json root = {{"name", "AnchorForAR"},
+                                              {"children", {{{"name", "Marker"}}}}};
+        const auto bytes = testsupport::BundleBuilder()
+                               .Json("Data", "ExperienceInfo", "data.json", {{"version", version}})
+                               .Json("AnchorForAR", "GameObject", "anchor.json", root)
+                               .Build();
+        testsupport::FakeResponse answer;
+        answer.body = std::string(bytes.begin(), bytes.end());
+        answer.contentType = "application/octet-stream";
+        server.Serve("files/" + id + ".zorv", answer);
+        auto channel = std::make_shared<velmora::ChannelGalleryChannelData>();
+        velmora::ChannelGalleryChannelData::Experience item;
+        item.id = id;
+        item.zorvUrl = server.Url("files/" + id + ".zorv");
+        channel->experiences.push_back(item);
+        velm->currentChannelItems = channel;
+        anchor = GameObject::Create("ARAnchor");
+        anchor->SetActive(false);
+        velm->arAnchor = anchor;
+    }
+    bool Loaded() { return anchor->transform()->Find("ExperienceAnchor/Marker") != nullptr; }
+};
+
+TEST_F(InPlace, AnItemOfTheChannelIsDownloadedCachedAndShownInTheExperiencePanel) {
+    Offer("e7");
+    velm->version = "2.4.0";
+    manager->OnButton_LoadExperience("e7");
+    ASSERT_TRUE(Step([&] { return Loaded() && manager->currentMenuPanel == 3; }));
+    const std::string path = velmora::FileManager::GetFilePath("e7");
+    EXPECT_TRUE(velmora::FileManager::HasLocalCache("e7"));
+    const auto& pool = velmora::CacheManager::Instance().experiencesCachePool.objects;
+    ASSERT_FALSE(pool.empty());
+    EXPECT_EQ(pool.back().path, path);
+    EXPECT_EQ(server.RequestsTo("/files/e7.zorv").size(), 1u);
+
+    // Cached now: a second load reads the folder, a custom one downloads again.
+    velm->LoadExperience("e7", false);
+    ASSERT_TRUE(Step([&] { return velm->currentLoadedAssetBundle != nullptr; }));
+    scene.eng().RunFrames(5);
+    EXPECT_EQ(server.RequestsTo("/files/e7.zorv").size(), 1u);
+    velm->LoadExperience("e7", true);
+    ASSERT_TRUE(Step([&] { return server.RequestsTo("/files/e7.zorv").size() == 2; }));
+}
+
+TEST_F(InPlace, ABundleForANewerAppShowsTheOutdatedError) {
+    Offer("e8", "9.0");
+    velm->version = "2.4.0";
+    velm->LoadExperience("e8", false);
+    ASSERT_TRUE(Step([&] { return manager->currentMenuPanel == 5; }));
+    EXPECT_EQ(ErrorShown(),
+              "ERROR: app outdated, please update via testflight to load this experience");
+    EXPECT_FALSE(Loaded());
 }
 
 TEST_F(PanelMenu, DeletingAnExperienceRemovesItsLegacyFolderAndLeaves) {

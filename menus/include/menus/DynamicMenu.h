@@ -12,6 +12,7 @@
 //
 // The routines run on the shared routine runner; the callbacks given to _Fetch and _DoubleFetch
 // are dropped once the menu is destroyed, so an answer that arrives late touches nothing.
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,6 +50,8 @@ class DynamicMenu : public Menu {
 
     // LoadCache() then Fetch().
     void Build();
+    // "Build" by name (the director's Testing handler sends it), then the menu's operations.
+    bool ReceiveMessage(std::string_view message, const std::any& arg) override;
 
     // Start the routines below on the shared routine runner.
     engine::RoutineHandle _Fetch(Request www, JsonCallback callback);
