@@ -68,6 +68,137 @@ errors = [l for l in log.splitlines() if l.startswith("[error]")]
 assert not errors, errors
 PY
 
+# --- the road of the browse: the home (built from its cache, refreshed with page 1), its
+# second page loaded again, a channel page, an experience from its card, left again: the same
+# page
+page=$canvas/ChannelPageMenu/List
+cat >"$dir/page.json" <<JSON
+{"steps":[
+  {"waitFor":{"menu":"featuredChannelsMenu"},"timeout":60},
+  {"waitFor":{"text":"STARTER KIT"},"timeout":60},
+  {"waitFor":{"network":"idle"},"timeout":60},
+  {"scroll":{"view":"$home","to":1}},
+  {"click":"$home/Content/LoadMore/LoadMoreButton"},
+  {"waitFor":{"network":"idle"},"timeout":60},
+  {"scroll":{"view":"$home","to":1}},
+  {"waitFor":{"text":"WEEKEND PICKS"},"timeout":60},
+  {"scroll":{"view":"$home","to":0}},
+  {"click":"$home/Content/ChannelCard/SelectButton"},
+  {"waitFor":{"menu":"channelPageMenu"},"timeout":60},
+  {"waitFor":{"text":"ROTATING CUBE"},"timeout":60},
+  {"click":"$page/Content/ExperienceCard/SelectButton"},
+  {"waitFor":{"scene":"viewExperience"},"timeout":120},
+  $leave
+  {"waitFor":{"menu":"channelPageMenu"},"timeout":60},
+  {"waitFor":{"network":"idle"},"timeout":60},
+  {"frames":10}
+]}
+JSON
+mark=$(($(wc -l <"$dir/serve.txt") + 1))
+run "$dir/data" "$dir/page.json" "$dir/page-state.json" "$dir/page-log.txt"
+page_cards='["Two first experiences: one on the floor, one on a picture.", "Browse Channel",
+             "ROTATING CUBE", "POSTER FRAME"]'
+check_page() {  # state: the Starter Kit's page with its banner, divider and two cards
+  python3 - "$1" "$page_cards" <<'PY'
+import json, sys
+s = json.load(open(sys.argv[1]))
+assert (s["scene"], s["menu"]) == ("menu", "channelPageMenu"), (s["scene"], s["menu"])
+ui = {e["path"]: e.get("text") for e in s["ui"]}
+assert ui.get("MenuCanvas/SafeArea/ChannelPageMenu/TitleText") == "STARTER KIT", ui
+lists = [l for l in s["lists"] if l["path"].endswith("ChannelPageMenu/List")]
+assert len(lists) == 1, s["lists"]
+titles = [c["title"] for c in lists[0]["cards"]]
+assert titles == json.loads(sys.argv[2]), titles
+PY
+}
+check_page "$dir/page-state.json"
+# The page was opened twice: once fetched, then on the way back from the cache and refreshed.
+got=$(events_since "$mark" | grep -c '^event channel/opened id=ch-starter$' || true)
+[ "$got" -eq 3 ] || { echo "channel-opened events: $got, wanted 3"; events_since "$mark"; exit 1; }
+events_since "$mark" | grep -q '^event experience/experienced id=exp-rotating-cube$' ||
+  { echo "the cube was not opened from its card"; events_since "$mark"; exit 1; }
+
+# --- the same road with the network off, from the cached copies: the home with both pages,
+# the channel page, the cached bundle, back to the page; a page never visited has nothing
+# to show but the offline notice. (The offline mark comes up over the list once the first
+# request has failed: the clicks wait for it.)
+cat >"$dir/offline.json" <<JSON
+{"steps":[
+  {"network":"off"},
+  {"waitFor":{"menu":"featuredChannelsMenu"},"timeout":60},
+  {"waitFor":{"text":"STARTER KIT"},"timeout":60},
+  {"waitFor":{"text":"Offline"},"timeout":60},
+  {"scroll":{"view":"$home","to":1}},
+  {"waitFor":{"text":"WEEKEND PICKS"},"timeout":60},
+  {"scroll":{"view":"$home","to":0}},
+  {"click":"$home/Content/ChannelCard/SelectButton"},
+  {"waitFor":{"menu":"channelPageMenu"},"timeout":60},
+  {"waitFor":{"text":"ROTATING CUBE"},"timeout":60},
+  {"click":"$page/Content/ExperienceCard/SelectButton"},
+  {"waitFor":{"scene":"viewExperience"},"timeout":120},
+  $leave
+  {"waitFor":{"menu":"channelPageMenu"},"timeout":60},
+  {"waitFor":{"text":"ROTATING CUBE"},"timeout":60},
+  {"frames":10}
+]}
+JSON
+mark=$(($(wc -l <"$dir/serve.txt") + 1))
+run "$dir/data" "$dir/offline.json" "$dir/offline-state.json" "$dir/offline-log.txt"
+check_page "$dir/offline-state.json"
+if grep -q "Experience bundle downloaded" "$dir/offline-log.txt"; then
+  echo "the bundle was downloaded with the network off"; exit 1
+fi
+got=$(events_since "$mark" | grep -v '^event app/loggedin$' || true)
+[ -z "$got" ] || { echo "events reached the server with the network off: $got"; exit 1; }
+
+cat >"$dir/never.json" <<JSON
+{"steps":[
+  {"network":"off"},
+  {"waitFor":{"menu":"featuredChannelsMenu"},"timeout":60},
+  {"waitFor":{"text":"STARTER KIT"},"timeout":60},
+  {"waitFor":{"text":"Offline"},"timeout":60},
+  {"scroll":{"view":"$home","to":0.5}},
+  {"click":"$home/Content/ChannelCard[6]/SelectButton"},
+  {"waitFor":{"menu":"channelPageMenu"},"timeout":60},
+  {"waitFor":{"text":"You are offline"},"timeout":60},
+  {"frames":10}
+]}
+JSON
+run "$dir/data" "$dir/never.json" "$dir/never-state.json" "$dir/never-log.txt"
+python3 - "$dir/never-state.json" <<'PY'
+import json, sys
+s = json.load(open(sys.argv[1]))
+assert s["menu"] == "channelPageMenu", s["menu"]
+lists = [l for l in s["lists"] if l["path"].endswith("ChannelPageMenu/List")]
+assert all(l["cards"] == [] for l in lists), lists
+PY
+
+# --- online again: the channel whose only experience has no bundle shows its banner and
+# divider and no card (the home refreshed to its first page: ten channels and the load-more row)
+cat >"$dir/drafts.json" <<JSON
+{"steps":[
+  {"waitFor":{"menu":"featuredChannelsMenu"},"timeout":60},
+  {"waitFor":{"text":"STARTER KIT"},"timeout":60},
+  {"waitFor":{"network":"idle"},"timeout":60},
+  {"scroll":{"view":"$home","to":0.65}},
+  {"click":"$home/Content/ChannelCard[6]/SelectButton"},
+  {"waitFor":{"menu":"channelPageMenu"},"timeout":60},
+  {"waitFor":{"text":"DRAFTING TABLE"},"timeout":60},
+  {"waitFor":{"network":"idle"},"timeout":60},
+  {"frames":10}
+]}
+JSON
+run "$dir/data" "$dir/drafts.json" "$dir/drafts-state.json" "$dir/drafts-log.txt"
+python3 - "$dir/drafts-state.json" <<'PY'
+import json, sys
+s = json.load(open(sys.argv[1]))
+lists = [l for l in s["lists"] if l["path"].endswith("ChannelPageMenu/List")]
+assert len(lists) == 1, s["lists"]
+titles = [c["title"] for c in lists[0]["cards"]]
+assert titles[1:] == ["Browse Channel"], titles
+assert not any(e.get("text") == "You are offline" for e in s["ui"]), "online: no offline notice"
+PY
+
 # --- every demo experience with a bundle opens by its keyword code (each one's opening event
 # reaches the server; sent a visit apart, they are compared as a set all the same)
 cat >"$dir/codes.json" <<JSON
