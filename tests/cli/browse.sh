@@ -199,6 +199,60 @@ assert titles[1:] == ["Browse Channel"], titles
 assert not any(e.get("text") == "You are offline" for e in s["ui"]), "online: no offline notice"
 PY
 
+# --- search: channel cards before experience cards; then every demo experience with a bundle
+# opens from its search result
+footer=$canvas/Components/ActiveComponents/PublicFooter
+search=$canvas/SearchMenu
+cat >"$dir/search.json" <<JSON
+{"steps":[
+  {"waitFor":{"menu":"featuredChannelsMenu"},"timeout":60},
+  {"waitFor":{"network":"idle"},"timeout":60},
+  {"click":"$footer/SearchButton"},
+  {"waitFor":{"menu":"searchMenu"},"timeout":60},
+  {"type":{"field":"$search/SearchInput","text":"  cube ","submit":true}},
+  {"waitFor":{"text":"CUBE CORNER"},"timeout":60},
+  {"waitFor":{"network":"idle"},"timeout":60},
+  {"frames":5}
+]}
+JSON
+run "$dir/data" "$dir/search.json" "$dir/search-state.json" "$dir/search-log.txt"
+python3 - "$dir/search-state.json" <<'PY'
+import json, sys
+s = json.load(open(sys.argv[1]))
+assert s["menu"] == "searchMenu", s["menu"]
+lists = [l for l in s["lists"] if l["path"].endswith("SearchMenu/List")]
+assert len(lists) == 1, s["lists"]
+titles = [c["title"] for c in lists[0]["cards"]]
+assert titles == ["CUBE CORNER", "MOVING PARTS", "ROTATING CUBE", "EPISODE 1: THE CUBE"], titles
+assert not any(e["path"].startswith("MenuCanvas/SafeArea/SearchMenu/NoResults") for e in s["ui"])
+PY
+
+cat >"$dir/found.json" <<JSON
+{"steps":[
+JSON
+for query in rotating frame "several modules" "episode 1" "episode 2" welcome; do
+  cat >>"$dir/found.json" <<JSON
+  {"waitFor":{"menu":"featuredChannelsMenu"},"timeout":60},
+  {"waitFor":{"network":"idle"},"timeout":60},
+  {"click":"$footer/SearchButton"},
+  {"waitFor":{"menu":"searchMenu"},"timeout":60},
+  {"type":{"field":"$search/SearchInput","text":"$query","submit":true}},
+  {"waitFor":{"network":"idle"},"timeout":60},
+  {"click":"$search/List/Content/ExperienceCard/SelectButton"},
+  {"waitFor":{"scene":"viewExperience"},"timeout":120},
+  $leave
+JSON
+done
+cat >>"$dir/found.json" <<JSON
+  {"frames":10}
+]}
+JSON
+mark=$(($(wc -l <"$dir/serve.txt") + 1))
+run "$dir/data" "$dir/found.json" "$dir/found-state.json" "$dir/found-log.txt"
+got=$(events_since "$mark" | sed -n 's/^event experience\/experienced id=\([^ ]*\).*/\1/p' | sort | tr '\n' ' ')
+want="exp-brand-welcome exp-episode-1 exp-episode-2 exp-module-tour exp-poster-frame exp-rotating-cube "
+[ "$got" = "$want" ] || { echo "opened from search: '$got', wanted '$want'"; exit 1; }
+
 # --- every demo experience with a bundle opens by its keyword code (each one's opening event
 # reaches the server; sent a visit apart, they are compared as a set all the same)
 cat >"$dir/codes.json" <<JSON
