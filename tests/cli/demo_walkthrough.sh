@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `velmora demo --fast`: the walk-through of demo/ runs against the embedded backend and exits 0,
-# its story tells the road in order (menus, the typed code, the download, the viewing scene,
+# its story tells the road in order (menus, the browse to a channel page, an experience chosen
+# there and the way back to the page, the typed code, the download, the viewing scene,
 # scanning, placement on the floor, leaving, the link with its return URL) and the events the
 # backend received; the log stays off standard error unless asked; each run starts from a fresh
 # data root that is removed after, also when interrupted. A broken or failing scenario exits with
@@ -37,6 +38,15 @@ for run in (1, 2):
         r'Tutorial page 1 of 3: ".+"$',
         r'Tutorial page 3 of 3: ".+"$',
         r"Menu: featured channels$",
+        r"Menu: channel page$",
+        r'Channel page: "WEEKLY SERIES", 2 experiences$',
+        r'Viewing scene: "Episode 1: The Cube"$',
+        r"Menu: view$",
+        r"Placed on the floor$",
+        r"Menu scene$",
+        r"Menu: channel page$",
+        r'Channel page: "WEEKLY SERIES", 2 experiences$',
+        r"Menu: featured channels$",
         r"Menu: code$",
         r'You type the code "cube42"$',
         r"Menu: loading$",
@@ -72,6 +82,9 @@ for run in (1, 2):
     # sent them in is checked from its log by the road test).
     events = [t for t in texts if t.startswith("Event sent: ")]
     wanted = [
+        "Event sent: experience/experienced (id=exp-episode-1)",
+        "Event sent: experience/placed (id=exp-episode-1,",
+        "Event sent: experience/closed (id=exp-episode-1,",
         "Event sent: app/code (code=cube42)",
         "Event sent: experience/experienced (id=exp-rotating-cube)",
         "Event sent: experience/placed (id=exp-rotating-cube,",
@@ -84,6 +97,10 @@ for run in (1, 2):
     for w in wanted:
         got = [e for e in events if e.startswith(w)]
         assert len(got) == 1, f"run {run}: event {w!r} arrived {len(got)} times: {events}"
+    # The channel page was built three times: fetched, then back from the experience from its
+    # cache and refreshed.
+    opened = [e for e in events if e == "Event sent: channel/opened (id=ch-series)"]
+    assert len(opened) == 3, f"run {run}: channel-opened events: {events}"
 
     # The raw log goes to --log only.
     assert "[info] " not in err, err
