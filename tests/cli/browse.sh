@@ -3,7 +3,7 @@
 # channels with their second page, a channel page, an experience opened from its card and left
 # again back to the same page; then the same road with the network off from the cached copies,
 # where a page never visited shows the offline notice. Every demo experience with a bundle is
-# reached by its code too.
+# reached three ways: from its card on its channel's page, from a search and by its code.
 set -euo pipefail
 velmora="$1"
 dir=$(mktemp -d)
@@ -198,6 +198,52 @@ titles = [c["title"] for c in lists[0]["cards"]]
 assert titles[1:] == ["Browse Channel"], titles
 assert not any(e.get("text") == "You are offline" for e in s["ui"]), "online: no offline notice"
 PY
+
+# --- every demo experience with a bundle opens from its card on its channel's page; after each
+# the app comes back to that page, whose back button leads home
+back=$canvas/Components/ActiveComponents/PageHeader/BackButton
+cat >"$dir/cards.json" <<JSON
+{"steps":[
+  {"waitFor":{"menu":"featuredChannelsMenu"},"timeout":60},
+JSON
+# channel card | the page's cards, each "card:scroll"
+while IFS='|' read -r channel cards; do
+  cat >>"$dir/cards.json" <<JSON
+  {"waitFor":{"network":"idle"},"timeout":60},
+  {"scroll":{"view":"$home","to":0.25}},
+  {"click":"$home/Content/$channel/SelectButton"},
+  {"waitFor":{"menu":"channelPageMenu"},"timeout":60},
+JSON
+  for card in $cards; do
+    cat >>"$dir/cards.json" <<JSON
+  {"waitFor":{"network":"idle"},"timeout":60},
+  {"scroll":{"view":"$page","to":${card#*:}}},
+  {"click":"$page/Content/${card%:*}/SelectButton"},
+  {"waitFor":{"scene":"viewExperience"},"timeout":120},
+  $leave
+  {"waitFor":{"menu":"channelPageMenu"},"timeout":60},
+JSON
+  done
+  cat >>"$dir/cards.json" <<JSON
+  {"waitFor":{"network":"idle"},"timeout":60},
+  {"click":"$back"},
+  {"waitFor":{"menu":"featuredChannelsMenu"},"timeout":60},
+JSON
+done <<'CHANNELS'
+ChannelCard|ExperienceCard:0 ExperienceCard[1]:1
+ChannelCard[1]|ExperienceCard:0
+ChannelCard[2]|ExperienceCard:0 ExperienceCard[1]:1
+ChannelCard[3]|ExperienceCard:0
+CHANNELS
+cat >>"$dir/cards.json" <<JSON
+  {"frames":10}
+]}
+JSON
+mark=$(($(wc -l <"$dir/serve.txt") + 1))
+run "$dir/data" "$dir/cards.json" "$dir/cards-state.json" "$dir/cards-log.txt"
+got=$(events_since "$mark" | sed -n 's/^event experience\/experienced id=\([^ ]*\).*/\1/p' | sort | tr '\n' ' ')
+want="exp-brand-welcome exp-episode-1 exp-episode-2 exp-module-tour exp-poster-frame exp-rotating-cube "
+[ "$got" = "$want" ] || { echo "opened from channel pages: '$got', wanted '$want'"; exit 1; }
 
 # --- search: channel cards before experience cards; then every demo experience with a bundle
 # opens from its search result
