@@ -50,7 +50,9 @@ void ChannelPageMenu::OpenChannel(const std::string& channelId) {
     if (auto* content = experiencesContentRT.get()) ClearMenuObjects(*content->transform());
     if (MenuDirector* d = menuDirector.get()) d->ChangeMenu(this);
     myChannelId = channelId;
+    // Nothing of the channel before stays on the page while this one loads.
     data = ChannelPageMenuData{};
+    if (auto* title = channelName.get()) title->SetText("");
     Build();
 }
 

@@ -42,6 +42,7 @@ void FeaturedChannelsMenu::LoadCache() {
 }
 
 void FeaturedChannelsMenu::Fetch() {
+    fetching_ = true;
     _DoubleFetch(
         ArcClient::GetAllChannels(page, limit),
         [this](std::optional<std::string> body) { UpdateChannels(body); },
@@ -100,6 +101,7 @@ void FeaturedChannelsMenu::AddToChannelsData(const std::optional<std::string>& j
 }
 
 void FeaturedChannelsMenu::SaveAndConstruct() {
+    fetching_ = false;
     SaveCache();
     ConstructMenu();
 }
@@ -259,7 +261,7 @@ void FeaturedChannelsMenu::OnButton_PromptPush() {
 void FeaturedChannelsMenu::OnEnable() {
     DynamicMenu::OnEnable();
     if (auto* g = pushNotificationModal.get()) g->SetActive(false);
-    if (hasBuilt) return;
+    if (hasBuilt || fetching_) return;
     Build();
 }
 
@@ -276,8 +278,9 @@ FeaturedChannelsMenu& BuildFeaturedChannelsMenu(engine::GameObject& parent) {
     engine::GameObject& root = screen::MenuRoot(parent, "FeaturedChannelsMenu");
     auto* menu = root.AddComponent<FeaturedChannelsMenu>();
     engine::Ref<FeaturedChannelsMenu> ref(menu);
-    // Between the shared header (100) and the tab bar (110).
-    engine::GameObject& list = cards::ScrollList(root, "List", Box{0, 100, 640, 926});
+    screen::AddText(root, "TitleText", "Featured", Box{40, 108, 560, 52}, 34).SetBold(true);
+    // Below the title, down to the tab bar (110).
+    engine::GameObject& list = cards::ScrollList(root, "List", Box{0, 166, 640, 860});
     menu->homeContentRT = engine::RectOf(&list);
 
     engine::GameObject& prompt = screen::AddPanel(root, "PushPrompt", Box{40, 360, 560, 360});

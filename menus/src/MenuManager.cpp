@@ -9,6 +9,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/settings/StoredSettings.h"
+#include "menus/ChannelGallery.h"
+#include "menus/DynamicMenu.h"
 #include "menus/IntroductionMenu.h"
 #include "spine/SceneDirector.h"
 #include "spine/SettingsKeys.h"
@@ -100,6 +102,9 @@ engine::Routine MenuManager::LoadFeaturedChannelsRoutine() {
     request.reset();
 
     featuredChannelsData.channels.clear();
+    // A second build replaces the buttons of the first instead of adding to them.
+    if (auto* content = featuredScrollContentRT.get())
+        DynamicMenu::ClearMenuObjects(*content->transform());
     for (const std::string& text : texts) {
         auto parsed = json::Parse(text);
         featuredChannelsData.channels.push_back(
@@ -302,8 +307,10 @@ void MenuManager::OnButton_DeleteExperience(const std::string& testId) {
 
 void MenuManager::BuildChannelGallery(const std::string& channelJson,
                                       const std::string& headerUrl) {
-    // The legacy gallery (ChannelGallery::BuildChannel) is connected once it lands.
-    (void)channelJson;
+    if (ChannelGallery* gallery = channelGallery.get()) {
+        StartRoutine(gallery->BuildChannel(channelJson, headerUrl));
+        return;
+    }
     engine::Log::Warning("No channel gallery to build the channel in (header " + headerUrl + ")");
 }
 

@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
+#include "menus/ChannelGallery.h"
 #include "menus/MenuManager.h"
 #include "menus/ScreenLayout.h"
 #include "menus/Skinner.h"
@@ -104,6 +105,7 @@ MenuManager& BuildMenuManager(engine::GameObject& parent) {
         Panel(root, *manager, MenuManager::kChannelGalleryPanel, "ChannelGalleryPanel");
     Button(gallery, "FeaturedButton", "Featured", Box{60, 1000, 520, 90}, ref,
            [](MenuManager& m) { m.OnButton_FeaturedChannels(); });
+    BuildChannelGalleryScreen(gallery, *manager);
 
     // The panels start hidden; LoadIntro or a handler selects one.
     for (auto& panel : manager->menuPanels)

@@ -6,6 +6,7 @@
 #include "backend/ArcClient.h"
 #include "backend/JsonRead.h"
 #include "core/Velm.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/ui/ScrollRect.h"
 #include "menus/CardLayout.h"
@@ -56,6 +57,13 @@ std::vector<Record> RecordsOf(const std::optional<std::string>& body, std::strin
 
 void SearchMenu::OnEnable() {
     DynamicMenu::OnEnable();
+    // The field is not active yet while its menu is being enabled: it is selected once it is.
+    selectField_ = true;
+}
+
+void SearchMenu::Update() {
+    if (!selectField_) return;
+    selectField_ = false;
     if (auto* field = searchInput.get()) {
         field->ActivateInputField();
         field->Select();
@@ -180,6 +188,8 @@ void SearchMenu::OnButton_SelectExperience(const std::string& experienceId) {
         engine::Log::Warning("The search menu has no controller to load an experience with");
         return;
     }
+    // As on the channel page: a return URL left by a link must not apply to this experience.
+    velm->HandleArguments();
     velm->LoadExperience(std::make_shared<ExperienceMenuObject>(*found));
 }
 
@@ -209,8 +219,18 @@ SearchMenu& BuildSearchMenu(engine::GameObject& parent) {
     engine::Ref<SearchMenu> ref(menu);
     menu->searchInput = &screen::AddInputField(
         root, "SearchInput", "Search channels and experiences", Box{30, 120, 480, 80});
+    // The edit ends with a search when the keyboard closed with Done (its submit comes just
+    // before the end of the edit) or Return went down; leaving the field does not search.
     menu->searchInput->onSubmit.Add([ref](const std::string&) {
-        if (auto* m = ref.get()) m->OnButton_Search(true);
+        if (auto* m = ref.get()) m->submittedEdit_ = true;
+    });
+    menu->searchInput->onEndEdit.Add([ref](const std::string&) {
+        auto* m = ref.get();
+        if (!m) return;
+        const bool submitted =
+            m->submittedEdit_ || engine::Input::GetKeyDown(engine::KeyCode::Return);
+        m->submittedEdit_ = false;
+        m->OnButton_Search(submitted);
     });
     menu->searchInput->onValueChanged.Add([ref](const std::string&) {
         if (auto* m = ref.get()) m->ShowClear();

@@ -49,11 +49,11 @@ class CodeResolution : public ::testing::Test {
         engine::WebRequests::settings().offline = false;
     }
 
-    // Requests other than activity events, in arrival order.
+    // The requests of the code resolution: not the activity events, nor the featured home's
+    // own lists (it fetches them whenever it is opened without content).
     std::vector<std::string> Lookups() const {
         std::vector<std::string> paths;
         for (const auto& r : server.requests())
-            // Events, and the featured home's own lists, are no look-ups of a code.
             if (r.path.rfind("/api/xapi/", 0) != 0 && r.path != "/api/channels/public" &&
                 r.path != "/api/channels/featured")
                 paths.push_back(r.decodedPath);

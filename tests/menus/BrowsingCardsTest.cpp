@@ -2,9 +2,11 @@
 // the load-more row, the channel banner, and the text rules they share.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ScreensFixture.h"
@@ -246,6 +248,51 @@ TEST_F(Cards, ACardShowsItsPictureWhenItArrives) {
         scene.eng(), [&] { return card.buttonImage->activeSprite() != nullptr; }));
     EXPECT_EQ(card.buttonImage->activeSprite()->rect().width, 4);
     EXPECT_TRUE(std::filesystem::exists(scene.dataRoot() + "/cache/menus/assets/h1.png"));
+}
+
+// The carousel shows one entry after another on the same card: a picture still on its way for
+// the entry before must not end up as the next entry's.
+TEST_F(Cards, APictureArrivingForTheEntryBeforeIsNotTakenForTheNextOne) {
+    testsupport::FakeBackend server;
+    auto serve = [&](const std::string& path, int width, int height, int delayMs) {
+        engine::Texture2D picture(width, height);
+        const std::string png = scene.dataRoot() + "/made.png";
+        ASSERT_TRUE(velmora::FileManager::SaveImageFile(png, picture));
+        auto bytes = velmora::FileManager::LoadBytes(png);
+        ASSERT_TRUE(bytes);
+        testsupport::FakeResponse answer;
+        answer.body.assign(bytes->begin(), bytes->end());
+        answer.contentType = "image/png";
+        answer.delay = std::chrono::milliseconds(delayMs);
+        server.Serve(path, answer);
+    };
+    serve("pictures/a.png", 4, 2, 400);
+    serve("pictures/b.png", 8, 8, 0);
+    auto& card = velmora::BuildFeaturedButton(*list);
+    velmora::FeaturedObject a, b;
+    a.id = "fa";
+    a.name = "First";
+    a.logoImageAsset = velmora::MenuAsset(server.Url("pictures/a.png"), "pa");
+    b.id = "fb";
+    b.name = "Second";
+    b.logoImageAsset = velmora::MenuAsset(server.Url("pictures/b.png"), "pb");
+    card.SetupButton(0, a, {}, {}, {});
+    scene.eng().RunFrames(1);
+    card.SetupButton(1, b, {}, {}, {});
+    ASSERT_TRUE(testsupport::StepUntil(
+        scene.eng(), [&] { return card.buttonImage->activeSprite() != nullptr; }));
+    // Past the first picture's answer too.
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+         std::chrono::steady_clock::now() < until;) {
+        scene.eng().RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_NE(card.buttonImage->activeSprite(), nullptr);
+    EXPECT_EQ(card.buttonImage->activeSprite()->rect().width, 8) << "the second entry's picture";
+    auto saved =
+        velmora::FileManager::LoadImageFile(scene.dataRoot() + "/cache/menus/assets/pb.png");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->width(), 8) << "the cached copy of the second picture is the second picture";
 }
 
 TEST_F(Cards, TheBannerLogoTakesItsPicturesProportions) {

@@ -5,6 +5,7 @@
 
 #include "BrowseFixture.h"
 #include "engine/core/Scene.h"
+#include "engine/graphics/Texture2D.h"
 #include "menus/ChannelBannerObject.h"
 #include "menus/MenuDivider.h"
 #include "spine/SettingsKeys.h"
@@ -121,8 +122,10 @@ TEST_F(ChannelPage, FailuresKeepTheCachedPageOrShowTheOfflineNotice) {
             server.ServeError("prod/channels/c1", 500, "down");
         }
         server.ClearRequests();
+        engine::LogCapture log;
         page->OpenChannel("c1");
-        Drain(40);
+        ASSERT_TRUE(Until([&] { return log.ContainsSubstring("Error getting json: "); }));
+        scene.eng().RunFrames(1);
         engine::GameObject* notice = scene.director().offlineNotice.get();
         ASSERT_NE(notice, nullptr);
         if (c.cached) {
@@ -132,6 +135,7 @@ TEST_F(ChannelPage, FailuresKeepTheCachedPageOrShowTheOfflineNotice) {
             EXPECT_TRUE(std::filesystem::exists(CachePath("c1")));
         } else {
             EXPECT_EQ(page->cardCount(), 0);
+            EXPECT_EQ(page->channelName->text(), "") << "the channel opened before";
             EXPECT_TRUE(notice->activeSelf());
             EXPECT_FALSE(std::filesystem::exists(CachePath("c1")));
         }
@@ -147,9 +151,11 @@ TEST_F(ChannelPage, AnAnswerThatIsNoChannelKeepsTheCachedPage) {
     ASSERT_TRUE(Until([&] { return page->cardCount() == 3; }));
     server.ServeJson("prod/channels/c1", "<html>gateway</html>");
     server.ClearRequests();
+    engine::LogCapture log;
     page->OpenChannel("c1");
-    ASSERT_TRUE(UntilRequests("prod/channels/c1", 1));
-    Drain(30);
+    ASSERT_TRUE(
+        Until([&] { return log.ContainsSubstring("The channel answer is not a channel"); }));
+    scene.eng().RunFrames(1);
     EXPECT_EQ(Titles(page), (std::vector<std::string>{"TIDE", "ANCHOR", "BUOY"}));
     std::ifstream cached(CachePath("c1"));
     std::string text((std::istreambuf_iterator<char>(cached)), {});
@@ -164,11 +170,13 @@ TEST_F(ChannelPage, TheAnswerOfAChannelLeftBehindDoesNotReplaceTheNextOne) {
     server.ServeJson("prod/channels/c2",
                      Channel("c2", "Second", {Item("x1", "Other", "2026-01-01")}));
     Boot();
+    engine::LogCapture log;
     page->OpenChannel("c1");
     page->OpenChannel("c2");
     ASSERT_TRUE(Until([&] { return page->data.id == "c2"; }));
-    ASSERT_TRUE(UntilRequests("prod/channels/c1", 1));
-    Drain(60);
+    // The late answer has come (the fetch logs the body it got).
+    ASSERT_TRUE(Until([&] { return log.ContainsSubstring("Harbour Lights"); }));
+    Drain();
     EXPECT_EQ(page->data.id, "c2");
     EXPECT_EQ(Titles(page), (std::vector<std::string>{"OTHER"}));
     // Neither file holds the other channel.
@@ -329,6 +337,42 @@ TEST_F(ChannelPage, TheDirectorOpensTheChannelPageThroughOpenChannel) {
     EXPECT_EQ(scene.current(), "channelPageMenu");
     ASSERT_TRUE(Until([&] { return page->cardCount() == 3; }));
     EXPECT_EQ(page->myChannelId, "c1");
+}
+
+TEST_F(ChannelPage, ThumbnailsArriveAfterThePageIsShownAndSurviveARebuildMeanwhile) {
+    // A 4 x 2 PNG, as the backend serves thumbnails, answered slowly.
+    engine::Texture2D picture(4, 2);
+    Boot();
+    const std::string png = scene.dataRoot() + "/made.png";
+    ASSERT_TRUE(velmora::FileManager::SaveImageFile(png, picture));
+    auto bytes = velmora::FileManager::LoadBytes(png);
+    ASSERT_TRUE(bytes);
+    testsupport::FakeResponse answer;
+    answer.body.assign(bytes->begin(), bytes->end());
+    answer.contentType = "image/png";
+    answer.delay = std::chrono::milliseconds(300);
+    server.Serve("pictures/t1.png", answer);
+    std::string item = Item("e1", "Tide", "2026-03-01");
+    item.insert(item.size() - 1, R"(,"thumbnail":{"url":")" + server.Url("pictures/t1.png") +
+                                     R"(","id":"t1","updatedAt":"x"})");
+    server.ServeJson("prod/channels/c1",
+                     Channel("c1", "Harbour Lights", {item, Item("e2", "Anchor", "2026-01-01")}));
+
+    page->OpenChannel("c1");
+    ASSERT_TRUE(Until([&] { return page->cardCount() == 2; }));
+    auto* first =
+        browsetest::CardAt<ChannelPageExperienceButton>(page->experiencesContentRT.get(), 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->buttonImage->activeSprite(), nullptr) << "the frame does not wait for it";
+    EXPECT_TRUE(screentest::Shows("TIDE"));
+    // Rebuilt while the picture is on its way: the card it was asked for is gone.
+    page->SortExperiencesByName();
+    ASSERT_TRUE(Until([&] {
+        auto* tide =
+            browsetest::CardAt<ChannelPageExperienceButton>(page->experiencesContentRT.get(), 1);
+        return tide && tide->titleText->text() == "TIDE" && tide->buttonImage->activeSprite();
+    }));
+    EXPECT_TRUE(std::filesystem::exists(scene.dataRoot() + "/cache/menus/assets/t1.png"));
 }
 
 }  // namespace

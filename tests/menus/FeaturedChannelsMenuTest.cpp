@@ -14,6 +14,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/web/WebRequests.h"
 #include "menus/FeaturedChannelsMenu.h"
+#include "menus/SettingsMenu.h"
 #include "spine/AppManager.h"
 #include "storage/DataKeeper.h"
 #include "storage/FileManager.h"
@@ -301,6 +302,54 @@ TEST(FeaturedHome, TheCachedCopyShowsAtOnceAndReopeningSendsNothing) {
     run.Frames(10);
     EXPECT_EQ(run.server.requests().size(), requests);
     EXPECT_EQ(run.CardTitles().size(), 4u);
+}
+
+TEST(FeaturedHome, OpeningTheHomeAgainWhileItFetchesSendsNothingMore) {
+    HomeRun run;
+    testsupport::FakeResponse slow;
+    slow.body = ChannelsPage(1, 3);
+    slow.delay = std::chrono::milliseconds(500);
+    run.server.Serve("prod/channels/public", slow);
+    run.server.ServeJson("prod/channels/featured", Features(1));
+    run.Boot();
+    for (int i = 0; i < 2; ++i) {
+        run.scene.director().OnButton_Search();
+        run.scene.Settle();
+        run.scene.director().OnButton_Home();
+        run.scene.Settle();
+    }
+    ASSERT_TRUE(run.WaitUntilBuilt());
+    run.Frames(30);
+    EXPECT_EQ(run.ChannelQueries().size(), 1u);
+    EXPECT_EQ(run.server.RequestsTo("/prod/channels/featured").size(), 1u);
+    EXPECT_EQ(run.CardTitles().size(), 3u);
+}
+
+TEST(FeaturedHome, ThePushPromptHidesOnOpeningAndAsksThePushRegistration) {
+    HomeRun run;
+    run.Serve(ChannelsPage(1, 2), Features(1));
+    int prompts = 0;
+    velmora::SettingsMenu::promptPushPermission = [&] { ++prompts; };
+    run.Boot();
+    ASSERT_TRUE(run.WaitUntilBuilt());
+    GameObject* prompt = run.home->pushNotificationModal.get();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_FALSE(prompt->activeSelf());
+    prompt->SetActive(true);
+    run.Frames(1);
+    screentest::Tap(run.scene.eng(),
+                    "MenuCanvas/SafeArea/FeaturedChannelsMenu/PushPrompt/AllowButton");
+    EXPECT_EQ(prompts, 1);
+    EXPECT_FALSE(prompt->activeSelf());
+    // Shown again when the home is left, it is gone when the home is opened again.
+    prompt->SetActive(true);
+    run.scene.director().OnButton_Search();
+    run.scene.Settle();
+    run.scene.director().OnButton_Home();
+    run.scene.Settle();
+    EXPECT_FALSE(prompt->activeSelf());
+    EXPECT_EQ(prompts, 1);
+    velmora::SettingsMenu::promptPushPermission = {};
 }
 
 TEST(FeaturedHome, OfflineTheCacheStaysOrTheNoticeShows) {

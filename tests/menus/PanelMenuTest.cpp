@@ -168,6 +168,18 @@ TEST_F(PanelMenu, ButtonsSelectTheirPanels) {
     EXPECT_TRUE(server.RequestsTo("/prod/channels/featured").empty());
 }
 
+TEST_F(PanelMenu, HandlersAnswerByName) {
+    EXPECT_TRUE(manager->gameObject()->SendMessage("OnButton_Code"));
+    EXPECT_EQ(manager->currentMenuPanel, 2);
+    ServeBrand("quorlen");
+    EXPECT_TRUE(manager->gameObject()->SendMessage("OnChangeChannel", std::string()));
+    ASSERT_TRUE(Step([&] { return server.RequestsTo("/prod/keywords/quorlen").size() == 1; }));
+    EXPECT_TRUE(
+        manager->gameObject()->SendMessage("OnButton_LoadExperience", std::string("nowhere")));
+    EXPECT_EQ(ErrorShown(), "Couldn't find channel item with id: nowhere");
+    EXPECT_FALSE(manager->gameObject()->SendMessage("OnButton_Unknown"));
+}
+
 TEST_F(PanelMenu, LoadErrorMenuShowsTheTextOnTheErrorPanel) {
     manager->LoadErrorMenu("It broke");
     EXPECT_EQ(ActivePanels(), std::vector<std::string>{"ErrorPanel"});
@@ -189,6 +201,12 @@ TEST_F(PanelMenu, LegacyFeaturedListMakesOneBlankButtonPerChannelAndLandsOnTheFe
     EXPECT_EQ(manager->featuredChannelsData.channels[0].logoUrl, "L");
     EXPECT_EQ(manager->featuredChannelsData.channels[2].channelName, "Fjord");
     engine::Transform* content = manager->featuredScrollContentRT->transform();
+    EXPECT_EQ(content->childCount(), 3);
+
+    // Built again (the introduction's hook runs it too): the same three buttons.
+    manager->builtFeaturedChannels = false;
+    manager->LoadFeaturedChannels();
+    ASSERT_TRUE(Step([&] { return manager->builtFeaturedChannels; }));
     EXPECT_EQ(content->childCount(), 3);
 }
 
@@ -280,7 +298,7 @@ TEST_F(PanelMenu, SaveLastChannelInfoStoresTheColoursAndTheSplashPicture) {
                               R"(","id":"s1"})");
     engine::LogCapture log;
     manager->OnChangeChannel("harbour");
-    ASSERT_TRUE(Step([&] { return log.ContainsSubstring("No channel gallery"); }));
+    ASSERT_TRUE(Step([&] { return manager->CurrentPanel() == MenuManager::kChannelGalleryPanel; }));
     EXPECT_EQ(StoredSettings::GetString("LastChannel_Color1"), "#112233");
     EXPECT_EQ(StoredSettings::GetString("LastChannel_Color2"), "#ffffff");
     EXPECT_EQ(StoredSettings::GetString("LastChannel_Color3"), "#445566");
@@ -297,7 +315,7 @@ TEST_F(PanelMenu, AMissingSplashPictureOnlyLogs) {
                R"(,"loadingScreen":{"url":")" + server.Url("pictures/none.png") + R"("})");
     engine::LogCapture log;
     manager->OnChangeChannel("harbour");
-    ASSERT_TRUE(Step([&] { return log.ContainsSubstring("No channel gallery"); }));
+    ASSERT_TRUE(Step([&] { return manager->CurrentPanel() == MenuManager::kChannelGalleryPanel; }));
     EXPECT_TRUE(log.Contains("Error loading splash image (maybe no image): " +
                              server.Url("pictures/none.png")));
     EXPECT_FALSE(velmora::FileManager::FileExists(
@@ -419,6 +437,21 @@ TEST_F(InPlace, AnItemOfTheChannelIsDownloadedCachedAndShownInTheExperiencePanel
     EXPECT_EQ(server.RequestsTo("/files/e7.zorv").size(), 1u);
     velm->LoadExperience("e7", true);
     ASSERT_TRUE(Step([&] { return server.RequestsTo("/files/e7.zorv").size() == 2; }));
+}
+
+TEST_F(InPlace, AChannelTypedInTheCodeFieldOpensItsGalleryAndAnItemLoadsFromIt) {
+    Offer("e9");
+    velm->currentChannelItems.reset();  // the gallery gives the items
+    ServeBrand("harbour", R"(,"galleryItems":[{"zorv":{"id":"e9","name":"Tour","url":")" +
+                              server.Url("files/e9.zorv") + R"("}}])");
+    manager->customExperienceInputField->SetText("harbour");
+    manager->OnButton_LoadExperience("[custom]");
+    ASSERT_TRUE(Step([&] { return manager->currentMenuPanel == 9; }));
+    ASSERT_TRUE(velm->currentChannelItems);
+    ASSERT_EQ(velm->currentChannelItems->experiences.size(), 1u);
+    EXPECT_EQ(StoredSettings::GetString("LastChannel"), "harbour");
+    manager->OnButton_LoadExperience("e9");
+    ASSERT_TRUE(Step([&] { return Loaded() && manager->currentMenuPanel == 3; }));
 }
 
 TEST_F(InPlace, ABundleForANewerAppShowsTheOutdatedError) {

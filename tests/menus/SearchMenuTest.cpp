@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BrowseFixture.h"
+#include "engine/core/ScreenKeyboard.h"
 #include "menus/FeaturedChannelButton.h"
 
 namespace {
@@ -123,11 +124,13 @@ TEST_F(SearchFor, AnOlderSearchAnsweringLateDoesNotReplaceTheNewerResults) {
     server.ServeJson(std::string(kChannels) + "new", "[]");
     server.ServeJson(std::string(kExperiences) + "new", kOneExperience);
     Boot();
+    engine::LogCapture log;
     Submit("old");
     Submit("new");
     ASSERT_TRUE(Until([&] { return Results(search) == std::vector<std::string>{"LIGHTHOUSE"}; }));
-    ASSERT_TRUE(UntilRequests(std::string(kExperiences) + "old", 1));
-    Drain(40);
+    // The older search's last answer has come (the fetch logs its URL).
+    ASSERT_TRUE(Until([&] { return log.Contains(server.Url("prod/experiences/search/old")); }));
+    scene.eng().RunFrames(2);
     EXPECT_EQ(Results(search), (std::vector<std::string>{"LIGHTHOUSE"}));
 }
 
@@ -159,14 +162,42 @@ TEST_F(SearchFor, SelectingAResultOpensTheChannelOrLoadsTheExperience) {
 
     scene.director().ChangeMenu(search);
     scene.Settle();
+    ASSERT_TRUE(engine::StoredSettings::SetString("return_url", "https://left.example/"));
     auto* result =
         browsetest::CardAt<ChannelPageExperienceButton>(search->featuredChannelsContentRT.get(), 0);
     ASSERT_NE(result, nullptr);
     browsetest::TapOn(scene.eng(), result->selectButton->gameObject());
     ASSERT_NE(velmora::Velm::currentlyLoadedExperienceInfo, nullptr);
     EXPECT_EQ(velmora::Velm::currentlyLoadedExperienceInfo->id, "e7");
-    // Only the channel page stores where to come back to.
+    // Only the channel page stores where to come back to; no earlier link's return URL stays.
     EXPECT_FALSE(engine::StoredSettings::HasKey("LastChannelId"));
+    EXPECT_FALSE(engine::StoredSettings::HasKey("return_url"));
+}
+
+TEST_F(SearchFor, TheFieldSearchesWhenTheKeyboardSubmitsNotWhenTheUserLeavesIt) {
+    server.ServeJson(std::string(kChannels) + "harbour", kTwoChannels);
+    server.ServeJson(std::string(kExperiences) + "harbour", "[]");
+    Boot();
+    scene.director().ChangeMenu(search);
+    scene.Settle();
+    auto& kb = static_cast<engine::SimulatedScreenKeyboard&>(engine::ScreenKeyboard::Current());
+    auto searches = [&] { return server.RequestsTo(std::string(kChannels) + "harbour").size(); };
+
+    // Shown, the field is being edited; the user types and then taps beside the field.
+    ASSERT_TRUE(search->searchInput->isFocused());
+    ASSERT_TRUE(kb.Type("harbour"));
+    scene.eng().RunFrames(1);
+    screentest::Tap(scene.eng(), std::string(browsetest::kRoot) + "SearchMenu/List");
+    ASSERT_FALSE(search->searchInput->isFocused());
+    ASSERT_EQ(search->searchInput->text(), "harbour");
+    Drain(10);
+    EXPECT_EQ(searches(), 0u);
+
+    screentest::Tap(scene.eng(), std::string(browsetest::kRoot) + "SearchMenu/SearchInput");
+    ASSERT_TRUE(search->searchInput->isFocused());
+    ASSERT_TRUE(kb.Submit());
+    ASSERT_TRUE(Until([&] { return Results(search).size() == 2; }));
+    EXPECT_EQ(searches(), 1u);
 }
 
 TEST_F(SearchFor, TheClearButtonFollowsTheTrimmedText) {

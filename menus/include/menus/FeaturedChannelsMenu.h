@@ -78,6 +78,8 @@ class FeaturedChannelsMenu : public DynamicMenu {
     void RemapReferences(const engine::ReferenceMap& map) override;
 
   private:
+    // The home's double fetch is running: opening it again meanwhile sends nothing more.
+    bool fetching_ = false;
     void AddChannelCard(const FeaturedChannelMenuObject& channel);
     void AddLoadMoreWhenPageWasFull();
 };

@@ -58,12 +58,17 @@ class SearchMenu : public DynamicMenu {
     // Result cards on screen now, channels then experiences.
     [[nodiscard]] int cardCount() const;
 
+    // Shown, the field is activated and selected.
     void OnEnable() override;
+    void Update() override;
     void RemapReferences(const engine::ReferenceMap& map) override;
 
   private:
+    friend SearchMenu& BuildSearchMenu(engine::GameObject& parent);
     // Bumped by each search: the answers of an older one are dropped.
     int searchCount_ = 0;
+    bool submittedEdit_ = false;  // the edit ending now was submitted
+    bool selectField_ = false;
 };
 
 // The search screen under `parent`. Main parts: SearchMenu/SearchInput,

@@ -37,13 +37,17 @@ struct MenuAsset {
           myTexture(o.myTexture),
           mySprite(o.mySprite),
           targetImage(o.targetImage) {}
+    // Assigned, it is the other picture: a download the old one started no longer reports here
+    // (it would be saved and shown under the new id).
     MenuAsset& operator=(const MenuAsset& o) {
+        if (this == &o) return *this;
         url = o.url;
         id = o.id;
         updatedAt = o.updatedAt;
         myTexture = o.myTexture;
         mySprite = o.mySprite;
         targetImage = o.targetImage;
+        alive_ = std::make_shared<char>();
         return *this;
     }
 
