@@ -38,10 +38,11 @@ cat >"$dir/home.json" <<JSON
 {"steps":[ $tutorial
   {"waitFor":{"menu":"featuredChannelsMenu"},"timeout":60},
   {"waitFor":{"text":"STARTER KIT"},"timeout":60},
+  {"waitFor":{"network":"idle"},"timeout":60},
   {"scroll":{"view":"$home","to":1}},
   {"click":"$home/Content/LoadMore/LoadMoreButton"},
   {"waitFor":{"log":"channels/public?page=2&limit=10"},"timeout":60},
-  {"frames":10},
+  {"waitFor":{"network":"idle"},"timeout":60},
   {"scroll":{"view":"$home","to":1}},
   {"waitFor":{"text":"WEEKEND PICKS"},"timeout":60}
 ]}
