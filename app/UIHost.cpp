@@ -12,6 +12,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/PressPoint.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -137,8 +138,8 @@ bool Shown(const engine::GameObject* object) {
 }
 
 // How far down (or, for a view that only scrolls sideways, along) its content a scroll view
-// shows: 0 the start of the list, 1 its end.
-// Rounded to a thousandth: the float noise of a layout is no place in a list.
+// shows: 0 the start of the list, 1 its end, in thousandths (the layout's float noise is no
+// place in a state file).
 double ScrolledTo(const engine::ScrollRect& view) {
     const double at = view.vertical ? 1.0 - view.verticalNormalizedPosition()
                                     : view.horizontalNormalizedPosition();
@@ -290,16 +291,14 @@ nlohmann::ordered_json ListsState() {
         const engine::RectTransform* content = view->content.get();
         if (!view->enabled() || !Shown(g) || !content) continue;
         const engine::RectTransform* port = view->viewport ? view->viewport.get() : RectOf(g);
+        if (!port) continue;
         engine::Rect shown = Overlap(port->screenRect(), screen);
-        // A view scrolled inside another one shows only what the outer one lets through.
+        // A view inside another one (or any mask) shows only what that lets through.
         for (const engine::GameObject* p = g->parentObject(); p && !Empty(shown);
              p = p->parentObject()) {
-            if (const auto* outer = p->GetComponent<engine::ScrollRect>();
-                outer && outer->enabled()) {
-                const engine::RectTransform* r =
-                    outer->viewport ? outer->viewport.get() : RectOf(p);
-                if (r) shown = Overlap(shown, r->screenRect());
-            }
+            const auto* mask = p->GetComponent<engine::RectMask2D>();
+            if (const engine::RectTransform* r = RectOf(p); mask && mask->enabled() && r)
+                shown = Overlap(shown, r->screenRect());
         }
         if (Empty(shown)) continue;
         nlohmann::ordered_json list;
