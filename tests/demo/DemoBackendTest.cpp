@@ -198,10 +198,20 @@ TEST_F(DemoBackend, ChannelsExperiencesAndBrandsParseIntoTheAppsRecords) {
     EXPECT_EQ(Body(Sent(ArcClient::GetChannelEpisodeWebRequest("ch-series")))["id"],
               "exp-episode-2");
 
+    // The brand's skin: four colours and a splash picture that is served. The legacy channel
+    // path finds the brand by its keyword.
+    EXPECT_EQ(Body(Sent(ArcClient::GetBrandIdFromKeywordWebRequest("aurelia")))["id"],
+              "br-aurelia");
     json brand = Body(Sent(ArcClient::GetBrandWebRequest("br-aurelia")));
     EXPECT_EQ(brand["keyword"], "AURELIA");
+    for (const char* key :
+         {"menuBgColor", "menuTxtColor", "menuBgColorActive", "menuTxtColorActive"})
+        EXPECT_EQ(brand[key].get<std::string>().size(), 7u) << key << ": " << brand;
     EXPECT_EQ(brand["menuBgColor"], "#C2185B");
-    EXPECT_TRUE(brand["loadingScreen"].contains("url"));
+    ASSERT_TRUE(brand["loadingScreen"].contains("url"));
+    auto splash = Sent(ArcClient::GetWebRequest(brand["loadingScreen"]["url"], false));
+    EXPECT_EQ(splash->responseCode(), 200);
+    EXPECT_EQ(splash->text().substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     EXPECT_EQ(Ids(brand["galleryItems"]),
               (std::vector<std::string>{"exp-brand-welcome", "exp-rotating-cube"}));
     EXPECT_FALSE(brand.contains("channels"));
