@@ -110,6 +110,12 @@ lists = [l for l in s["lists"] if l["path"].endswith("ChannelPageMenu/List")]
 assert len(lists) == 1, s["lists"]
 titles = [c["title"] for c in lists[0]["cards"]]
 assert titles == json.loads(sys.argv[2]), titles
+# The "ui" list names the cards that show by their titles, in the same order.
+shown = [c["title"] for c in lists[0]["cards"] if c["visible"] and "ExperienceCard" in c["path"]]
+buttons = [e["text"] for e in s["ui"]
+           if "/ChannelPageMenu/List/Content/ExperienceCard" in e["path"]
+           and e["path"].endswith("/SelectButton")]
+assert shown and buttons == shown, (buttons, shown)
 PY
 }
 check_page "$dir/page-state.json"
