@@ -85,6 +85,7 @@ nlohmann::ordered_json StateOf(engine::Engine&) {
     s["shares"] = shares;
     s["needsUpdate"] = Velm::needsUpdate;
     s["ui"] = UIState();
+    s["lists"] = ListsState();
     s["frame"] = engine::Time::frameCount();
     s["time"] = engine::Time::time();
     return s;

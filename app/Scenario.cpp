@@ -59,6 +59,7 @@ const std::vector<StepKind>& StepKinds() {
          [](const Json& v) {
              if (!v.is_object() || v.size() != 1) return false;
              auto it = v.begin();
+             if (it.key() == "network") return it.value() == "idle";
              return (it.key() == "menu" || it.key() == "scene" || it.key() == "log" ||
                      it.key() == "text") &&
                     it.value().is_string();
@@ -270,6 +271,8 @@ ScenarioOutcome Scenario::RunStep(size_t index, const Json& step,
             if (kind == "menu") return CurrentMenuName() == want;
             if (kind == "scene") return CurrentSceneName() == want;
             if (kind == "text") return VisibleTextContains(want);
+            // Every answer the app waits for is in, and every event it sent is out.
+            if (kind == "network") return engine::WebRequests::activeCount() == 0;
             return log_->ContainsSubstring(want);
         };
         const auto start = std::chrono::steady_clock::now();

@@ -15,6 +15,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/settings/StoredSettings.h"
+#include "menus/ChannelPageMenu.h"
 #include "menus/LoadingMenu.h"
 #include "menus/MenuDirector.h"
 #include "menus/TutorialMenu.h"
@@ -139,6 +140,7 @@ void Story::AfterFrame() {
     WatchScene();
     WatchMenu();
     WatchTutorial();
+    WatchChannelPage();
     WatchDownload();
     WatchGuidance();
     WatchPlacement();
@@ -212,6 +214,22 @@ void Story::WatchTutorial() {
     Line("Tutorial page " + std::to_string(tutorialPage_ + 1) + " of " +
          std::to_string(tutorial->tutorialSets.size()) +
          (header && !header->text().empty() ? ": " + Quoted(header->text()) : ""));
+}
+
+void Story::WatchChannelPage() {
+    auto* page =
+        director_ ? dynamic_cast<ChannelPageMenu*>(director_->channelPageMenu.get()) : nullptr;
+    const engine::Text* title = page ? page->channelName.get() : nullptr;
+    if (menu_ != "channelPageMenu" || !Shown(title)) {
+        channelPage_.clear();
+        return;
+    }
+    const int cards = page->cardCount();
+    const std::string told = Quoted(title->text()) + ", " + std::to_string(cards) +
+                             (cards == 1 ? " experience" : " experiences");
+    if (told == channelPage_) return;
+    channelPage_ = told;
+    Line("Channel page: " + told);
 }
 
 void Story::WatchDownload() {

@@ -39,6 +39,7 @@ class Story {
     void WatchScene();
     void WatchMenu();
     void WatchTutorial();
+    void WatchChannelPage();
     void WatchDownload();
     void WatchGuidance();
     void WatchPlacement();
@@ -54,6 +55,7 @@ class Story {
     std::string scene_, menu_;
     MenuDirector* director_ = nullptr;  // this frame's
     int tutorialPage_ = -1;
+    std::string channelPage_;   // last told: the page's title and its number of cards
     int downloadPercent_ = -1;  // last told, while the loading menu shows
     bool toldLoading_ = false;
     std::vector<std::string> guidance_;  // last told per guidance text

@@ -1,5 +1,6 @@
 #include "UIHost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -7,9 +8,14 @@
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "engine/core/ScreenKeyboard.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/PressPoint.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/VisibleElements.h"
 
 namespace velmora::cli {
@@ -122,10 +128,82 @@ ScenarioOutcome Type(const std::string& where, const Json& v,
     return {};
 }
 
+// Whether the object is shown at all: active, and no canvas above it switched off.
+bool Shown(const engine::GameObject* object) {
+    if (!object || !object->activeInHierarchy()) return false;
+    for (const engine::GameObject* o = object; o; o = o->parentObject()) {
+        if (const auto* c = o->GetComponent<engine::Canvas>(); c && !c->enabled()) return false;
+    }
+    return true;
+}
+
+// How far down (or, for a view that only scrolls sideways, along) its content a scroll view
+// shows: 0 the start of the list, 1 its end, in thousandths (the layout's float noise is no
+// place in a state file).
+double ScrolledTo(const engine::ScrollRect& view) {
+    const double at = view.vertical ? 1.0 - view.verticalNormalizedPosition()
+                                    : view.horizontalNormalizedPosition();
+    return std::round(at * 1000) / 1000;
+}
+
+// Moves the view's content as its scroll bar would (0 the top, 1 the end); the layout of the
+// next frame keeps it within the view.
+ScenarioOutcome Scroll(const std::string& where, const Json& v,
+                       const std::function<void()>& stepFrame) {
+    const std::string path = v["view"].get<std::string>();
+    engine::GameObject* object = engine::FindObjectByPath(path);
+    if (!object) return {2, where + ": cannot scroll: there is no object " + Quoted(path)};
+    auto* view = object->GetComponent<engine::ScrollRect>();
+    if (!view) return {2, where + ": cannot scroll: " + Quoted(path) + " is no scroll view"};
+    if (!Shown(object) || !view->enabled())
+        return {2, where + ": cannot scroll: " + Quoted(path) + " is hidden"};
+    const float to = v["to"].get<float>();
+    if (view->vertical)
+        view->SetVerticalNormalizedPosition(1 - to);
+    else
+        view->SetHorizontalNormalizedPosition(to);
+    stepFrame();
+    return {};
+}
+
+bool ShowsText(const engine::GameObject* g) {
+    const auto* t = g->GetComponent<engine::Text>();
+    return t && t->enabled() && !t->text().empty() && t->color.a > 0;
+}
+
+// The first text below `g` (depth first) that shows, and with `named` only one on an object of
+// that name.
+const engine::Text* FirstText(const engine::GameObject* g, const char* named = nullptr) {
+    if (!g->activeInHierarchy()) return nullptr;
+    if (ShowsText(g) && (!named || g->name == named)) return g->GetComponent<engine::Text>();
+    for (auto& k : g->children()) {
+        if (const engine::Text* t = FirstText(k.get(), named)) return t;
+    }
+    return nullptr;
+}
+
+// The title of a card: its "TitleText" (the browsing cards name their title so), else its
+// first text that shows.
+const engine::Text* CardTitle(const engine::GameObject* card) {
+    const engine::Text* t = FirstText(card, "TitleText");
+    return t ? t : FirstText(card);
+}
+
+engine::Rect Overlap(const engine::Rect& a, const engine::Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width);
+    const float y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+bool Empty(const engine::Rect& r) {
+    return !(r.width > 0 && r.height > 0);
+}
+
 }  // namespace
 
 bool IsUIStep(const std::string& key) {
-    return key == "click" || key == "tap" || key == "type" || key == "drag";
+    return key == "click" || key == "tap" || key == "type" || key == "drag" || key == "scroll";
 }
 
 std::optional<std::string> CheckUIStep(const std::string& key, const Json& v) {
@@ -153,6 +231,14 @@ std::optional<std::string> CheckUIStep(const std::string& key, const Json& v) {
         return "{\"from\": [x, y], \"to\": [x, y], \"frames\": 1 to " +
                std::to_string(kMaxDragFrames) + "} in screen pixels";
     }
+    if (key == "scroll") {
+        const bool ok = v.is_object() && v.size() == 2 && v.contains("view") &&
+                        v["view"].is_string() && !v["view"].get<std::string>().empty() &&
+                        v.contains("to") && v["to"].is_number() && v["to"].get<double>() >= 0 &&
+                        v["to"].get<double>() <= 1;
+        if (ok) return std::nullopt;
+        return "{\"view\": PATH, \"to\": 0 (the top) to 1 (the end)}";
+    }
     if (key == "type") {
         const bool ok = v.is_object() && v.contains("field") && v["field"].is_string() &&
                         !v["field"].get<std::string>().empty() && v.contains("text") &&
@@ -171,6 +257,7 @@ ScenarioOutcome RunUIStep(const std::string& where, const Json& step,
     if (step.contains("tap")) return Tap(where, step["tap"], stepFrame);
     if (step.contains("type")) return Type(where, step["type"], stepFrame);
     if (step.contains("drag")) return Drag(where, step["drag"], stepFrame);
+    if (step.contains("scroll")) return Scroll(where, step["scroll"], stepFrame);
     return {2, where + ": not a UI step"};
 }
 
@@ -195,6 +282,45 @@ nlohmann::ordered_json UIState() {
         const engine::Rect& r = e.screenRect;
         j["rect"] = {r.x, r.y, r.width, r.height};
         out.push_back(std::move(j));
+    }
+    return out;
+}
+
+nlohmann::ordered_json ListsState() {
+    auto out = nlohmann::ordered_json::array();
+    const engine::Rect screen{0, 0, static_cast<float>(engine::Screen::width()),
+                              static_cast<float>(engine::Screen::height())};
+    for (engine::ScrollRect* view : engine::FindObjectsOfType<engine::ScrollRect>()) {
+        const engine::GameObject* g = view->gameObject();
+        const engine::RectTransform* content = view->content.get();
+        if (!view->enabled() || !Shown(g) || !content) continue;
+        const engine::RectTransform* port = view->viewport ? view->viewport.get() : RectOf(g);
+        if (!port) continue;
+        engine::Rect shown = Overlap(port->screenRect(), screen);
+        // A view inside another one (or any mask) shows only what that lets through.
+        for (const engine::GameObject* p = g->parentObject(); p && !Empty(shown);
+             p = p->parentObject()) {
+            const auto* mask = p->GetComponent<engine::RectMask2D>();
+            if (const engine::RectTransform* r = RectOf(p); mask && mask->enabled() && r)
+                shown = Overlap(shown, r->screenRect());
+        }
+        if (Empty(shown)) continue;
+        nlohmann::ordered_json list;
+        list["path"] = engine::ObjectPath(g);
+        list["scrolledTo"] = ScrolledTo(*view);
+        auto cards = nlohmann::ordered_json::array();
+        for (auto& k : content->gameObject()->children()) {
+            const engine::RectTransform* rt = RectOf(k.get());
+            if (!k->activeInHierarchy() || !rt) continue;
+            nlohmann::ordered_json card;
+            card["path"] = engine::ObjectPath(k.get());
+            const engine::Text* title = CardTitle(k.get());
+            card["title"] = title ? nlohmann::ordered_json(title->text()) : nullptr;
+            card["visible"] = !Empty(Overlap(rt->screenRect(), shown));
+            cards.push_back(std::move(card));
+        }
+        list["cards"] = std::move(cards);
+        out.push_back(std::move(list));
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// What the host does with the UI layer: the "ui" key of the state file, the scenario steps that
-// act as a finger or a keyboard on it (click, tap, type, waitFor text) and --safe-area
+// What the host does with the UI layer: the "ui" and "lists" keys of the state file, the
+// scenario steps that act as a finger or a keyboard on it (click, tap, type, drag, scroll,
+// waitFor text) and --safe-area
 // (docs/scenario.md, docs/host.md).
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -26,6 +27,12 @@ ScenarioOutcome RunUIStep(const std::string& where, const engine::serialize::Jso
 
 // The visible elements of the active canvases in drawing order.
 [[nodiscard]] nlohmann::ordered_json UIState();
+
+// The scroll views on screen, each with its cards (the active children of its content) in
+// list order, those scrolled out of view included: {"path", "scrolledTo": 0..1,
+// "cards": [{"path", "title", "visible"}]}; a card's title is its "TitleText", else its
+// first text.
+[[nodiscard]] nlohmann::ordered_json ListsState();
 
 // "X,Y,W,H" in whole pixels, inside a screen of that size with W and H positive.
 [[nodiscard]] bool ParseSafeArea(const std::string& text, int screenWidth, int screenHeight,

@@ -254,6 +254,8 @@ void MenuDirector::ShowFirstMenu() {
         const std::string channel = StoredSettings::GetString(keys::LastChannelId);
         // Deleted first: the channel opens once, even if opening it fails.
         (void)StoredSettings::DeleteKey(keys::LastChannelId);
+        // The page stands in for the home it was reached from: back leads there.
+        lastMenu = whiteLabelMode ? homeWhiteLabel : featuredChannelsMenu;
         if (channel == "favorites") {
             ChangeMenu(whiteLabelMode ? activityMenu.get() : favoritesMenu.get());
         } else if (auto* page = channelPageMenu.get()) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `velmora demo --fast`: the walk-through of demo/ runs against the embedded backend and exits 0,
-# its story tells the road in order (menus, the typed code, the download, the viewing scene,
+# its story tells the road in order (menus, the browse to a channel page, an experience chosen
+# there and the way back to the page, the typed code, the download, the viewing scene,
 # scanning, placement on the floor, leaving, the link with its return URL) and the events the
 # backend received; the log stays off standard error unless asked; each run starts from a fresh
 # data root that is removed after, also when interrupted. The pictures of its steps go to
@@ -44,6 +45,15 @@ for run in (1, 2):
         r'Tutorial page 1 of 3: ".+"$',
         r'Tutorial page 3 of 3: ".+"$',
         r"Menu: featured channels$",
+        r"Menu: channel page$",
+        r'Channel page: "WEEKLY SERIES", 2 experiences$',
+        r'Viewing scene: "Episode 1: The Cube"$',
+        r"Menu: view$",
+        r"Placed on the floor$",
+        r"Menu scene$",
+        r"Menu: channel page$",
+        r'Channel page: "WEEKLY SERIES", 2 experiences$',
+        r"Menu: featured channels$",
         r"Menu: code$",
         r'You type the code "cube42"$',
         r"Menu: loading$",
@@ -79,6 +89,9 @@ for run in (1, 2):
     # sent them in is checked from its log by the road test).
     events = [t for t in texts if t.startswith("Event sent: ")]
     wanted = [
+        "Event sent: experience/experienced (id=exp-episode-1)",
+        "Event sent: experience/placed (id=exp-episode-1,",
+        "Event sent: experience/closed (id=exp-episode-1,",
         "Event sent: app/code (code=cube42)",
         "Event sent: experience/experienced (id=exp-rotating-cube)",
         "Event sent: experience/placed (id=exp-rotating-cube,",
@@ -91,6 +104,10 @@ for run in (1, 2):
     for w in wanted:
         got = [e for e in events if e.startswith(w)]
         assert len(got) == 1, f"run {run}: event {w!r} arrived {len(got)} times: {events}"
+    # The channel page was built three times: fetched, then back from the experience from its
+    # cache and refreshed.
+    opened = [e for e in events if e == "Event sent: channel/opened (id=ch-series)"]
+    assert len(opened) == 3, f"run {run}: channel-opened events: {events}"
 
     # The raw log goes to --log only.
     assert "[info] " not in err, err
@@ -145,8 +162,8 @@ def differing(a, b):
 
 story = open(f"{d}/story1.txt").read().splitlines()
 shown = [l.split("] Picture: ", 1)[1] for l in story if "] Picture: " in l]
-names = ["01-tutorial", "02-featured-channels", "03-code", "04-loading", "05-scanning",
-         "06-placement-marker", "07-placed", "08-back-in-the-menu", "09-tour-placed"]
+names = ["01-tutorial", "02-featured-channels", "03-channel-page", "04-code", "05-loading", "06-scanning",
+         "07-placement-marker", "08-placed", "09-back-in-the-menu", "10-tour-placed"]
 folder = os.path.realpath(f"{d}/work/demo-pictures")
 assert shown == [f"{folder}/{n}.png" for n in names], shown
 assert sorted(os.listdir(f"{d}/pictures1")) == [f"{n}.png" for n in names], os.listdir(f"{d}/pictures1")
@@ -174,9 +191,10 @@ for n in names:
     assert len(colours) > 40, f"{n}: {len(colours)} colours"
 # Steps that look different must: the menus against the AR view, the view before and after
 # placing, the two experiences.
-for a, b, share in [("01-tutorial", "07-placed", 0.5), ("02-featured-channels", "03-code", 0.15),
-                    ("01-tutorial", "02-featured-channels", 0.3), ("05-scanning", "06-placement-marker", 0.3),
-                    ("06-placement-marker", "07-placed", 0.05), ("07-placed", "09-tour-placed", 0.05)]:
+for a, b, share in [("01-tutorial", "08-placed", 0.5), ("02-featured-channels", "04-code", 0.15),
+                    ("01-tutorial", "02-featured-channels", 0.3), ("02-featured-channels", "03-channel-page", 0.15),
+                    ("06-scanning", "07-placement-marker", 0.3),
+                    ("07-placement-marker", "08-placed", 0.05), ("08-placed", "10-tour-placed", 0.05)]:
     got = differing(pictures[a], pictures[b])
     assert got > share, f"{a} and {b} differ in only {got:.3%} of the pixels"
 PY

@@ -42,9 +42,9 @@ done
   { echo "the walk-through did not end:"; cat "$dir/story.txt"; exit 1; }
 # The window's frames are the pictures: PNGs of the demo's screen, each told in the story.
 told=$(grep -c "] Picture: $dir/pictures/" "$dir/story.txt")
-[ "$told" -eq 9 ] && [ "$(ls "$dir/pictures" | wc -l)" -eq 9 ] ||
+[ "$told" -eq 10 ] && [ "$(ls "$dir/pictures" | wc -l)" -eq 10 ] ||
   { echo "told $told pictures:"; ls "$dir/pictures"; exit 1; }
-python3 - "$dir/pictures/07-placed.png" <<'PY'
+python3 - "$dir/pictures/08-placed.png" <<'PY'
 import struct, sys
 b = open(sys.argv[1], "rb").read()
 assert b[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"

@@ -31,13 +31,13 @@ steps=(
 )
 # What each prefix ends on: the menu, texts that must be visible, texts that must not.
 checks=(
-  'tutorialMenu|Welcome to Velmora;Velmora places interactive experiences|Featured'
+  'tutorialMenu|Welcome to Velmora;Velmora places interactive experiences|Browse All Channels'
   'tutorialMenu|Find an experience;Browse the featured channels|Welcome to Velmora'
   'tutorialMenu|Place it and explore;Move your phone slowly|Find an experience'
-  'featuredChannelsMenu|Featured;Home;Search|Place it and explore;All channels'
-  'featuredChannelsMenu|All channels;Settings;Featured|CLEAR THE CACHE'
-  'settingsMenu|Settings;CLEAR THE CACHE;Back|All channels;Featured'
-  'featuredChannelsMenu|Featured;Home|CLEAR THE CACHE;All channels'
+  'featuredChannelsMenu|Browse All Channels;Home;Search|Place it and explore;All channels'
+  'featuredChannelsMenu|All channels;Settings;Browse All Channels|CLEAR THE CACHE'
+  'settingsMenu|Settings;CLEAR THE CACHE;Back|All channels;Browse All Channels'
+  'featuredChannelsMenu|Browse All Channels;Home|CLEAR THE CACHE;All channels'
 )
 
 script=""

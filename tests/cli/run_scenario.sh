@@ -19,6 +19,16 @@ assert s["scene"] == "menu", s
 assert 38 <= s["frame"] <= 40, s
 PY
 
+# Waiting for the network to be idle: the first menu scene's open-app event and version check
+# have gone out and come back.
+cat > "$dir/idle.json" <<'JSON'
+{"steps":[{"waitFor":{"scene":"menu"},"timeout":10},{"waitFor":{"network":"idle"},"timeout":30}]}
+JSON
+"$velmora" run --fast --data-root "$dir/d" --script "$dir/idle.json" --log "$dir/idle-log.txt" \
+  --min-version-url http://127.0.0.1:9/version 2>/dev/null
+grep -q "^\[error\] .*127.0.0.1 port 9 .*Couldn't connect to server" "$dir/idle-log.txt" ||
+  { echo "the version request had not ended when the network was idle:"; cat "$dir/idle-log.txt"; exit 1; }
+
 echo '{"steps":[{"waitFor":{"menu":"nope"},"timeout":0.3}]}' > "$dir/wait.json"
 set +e
 "$velmora" run --fast --data-root "$dir/d" --script "$dir/wait.json" --state "$dir/w.json" 2>"$dir/err.txt"
@@ -62,6 +72,7 @@ done <<'CASES'
 {"steps":[{"frames":1}],"steps":[{"frames":2}]}|: key "steps" appears twice
 {"steps":[{"frames":1},{"frames":1,"frames":2}]}|: steps[1]: key "frames" appears twice
 {"steps":[{"waitFor":{"menu":"a","menu":"b"}}]}|: steps[0].waitFor: key "menu" appears twice
+{"steps":[{"waitFor":{"network":"off"}}]}|step 1: bad value for "waitFor"
 CASES
 
 # --frames has the same readable bound.

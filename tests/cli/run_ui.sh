@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The UI steps and state: "ui" lists what a user sees; click, tap and type act through the
-# pointer routing and the keyboard, and fail with 2 and a line that says why; waitFor text times
-# out with 3; --safe-area is checked against the screen.
+# The UI steps and state: "ui" lists what a user sees; click, tap, drag, scroll and type act
+# through the pointer routing, the scroll views and the keyboard, and fail with 2 and a line
+# that says why; waitFor text times out with 3; --safe-area is checked against the screen.
 set -euo pipefail
 velmora="$1"
 dir=$(mktemp -d)
@@ -56,6 +56,15 @@ expect 2 "{\"steps\":[$menu,{\"click\":\"NoSuchCanvas/NoButton\"}]}" \
   'step 2: cannot click: there is no object "NoSuchCanvas/NoButton"'
 expect 2 "{\"steps\":[$menu,{\"type\":{\"field\":\"NoSuchCanvas/Field\",\"text\":\"x\"}}]}" \
   'step 2: cannot type: there is no object "NoSuchCanvas/Field"'
+
+# A scroll of what is not there, or of what is no scroll view, fails with the reason; the
+# state lists no scroll view where none shows.
+expect 2 "{\"steps\":[$menu,{\"scroll\":{\"view\":\"NoSuchCanvas/List\",\"to\":1}}]}" \
+  'step 2: cannot scroll: there is no object "NoSuchCanvas/List"'
+expect 2 "{\"steps\":[$menu,{\"scroll\":{\"view\":\"MenuCanvas/SafeArea\",\"to\":0.5}}]}" \
+  'step 2: cannot scroll: "MenuCanvas/SafeArea" is no scroll view'
+expect 0 "{\"steps\":[$menu,{\"frames\":2}]}"
+python3 -c 'import json,sys; s=json.load(open(sys.argv[1])); assert s["lists"] == [], s["lists"]' "$dir/state.json"
 
 # Waiting for a text no one shows times out.
 expect 3 "{\"steps\":[$menu,{\"waitFor\":{\"text\":\"no menu says this\"},\"timeout\":0.3}]}" \
@@ -121,6 +130,13 @@ done <<'CASES'
 {"steps":[{"drag":{"from":[1,2],"to":[3,4],"frames":3601}}]}|bad value for "drag"
 {"steps":[{"drag":{"from":[1,2],"to":[3,4],"frames":2.5}}]}|bad value for "drag"
 {"steps":[{"drag":{"from":[1,2],"to":[3,4],"speed":1}}]}|bad value for "drag"
+{"steps":[{"scroll":"A/B"}]}|step 1: bad value for "scroll": "A/B" (wants {"view": PATH, "to": 0 (the top) to 1 (the end)})
+{"steps":[{"scroll":{"view":"A/B"}}]}|bad value for "scroll"
+{"steps":[{"scroll":{"view":"","to":0}}]}|bad value for "scroll"
+{"steps":[{"scroll":{"view":"A/B","to":1.5}}]}|bad value for "scroll"
+{"steps":[{"scroll":{"view":"A/B","to":-0.1}}]}|bad value for "scroll"
+{"steps":[{"scroll":{"view":"A/B","to":"end"}}]}|bad value for "scroll"
+{"steps":[{"scroll":{"view":"A/B","to":1,"frames":3}}]}|bad value for "scroll"
 CASES
 
 # --safe-area: whole pixels inside the screen.

@@ -30,6 +30,7 @@ cat >"$dir/walk.json" <<JSON
   {"waitFor":{"menu":"featuredChannelsMenu"},"timeout":20},
   {"waitFor":{"log":"minimum version"},"timeout":86400},
   {"waitFor":{"log":"app/loggedin - Status Code: "},"timeout":86400},
+  {"waitFor":{"text":"STARTER KIT"},"timeout":60},
   {"frames":120}
 ]}
 JSON
@@ -46,8 +47,9 @@ errors = [l for l in log if l.startswith("[error]")]
 assert not errors, errors
 assert "[info] Meet minimum version" in log or "[info] Exceed minimum version" in log, \
     [l for l in log if "version" in l]
+# The home shows the demo catalogue: its first channel's card.
 texts = [e.get("text", "") for e in state["ui"]]
-assert "Featured" in texts, texts
+assert "STARTER KIT" in texts, texts
 PY
 
 grep -qx "event app/loggedin" "$dir/serve.txt" || { echo "no open-app event:"; cat "$dir/serve.txt"; exit 1; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -104,34 +105,60 @@ std::vector<std::string> Ids(const json& list) {
 TEST_F(DemoBackend, CatalogueListsHaveTheListingFormAndPageFromOne) {
     json featured = Body(Sent(ArcClient::GetFeaturedChannels()));
     ASSERT_TRUE(featured.is_array()) << featured;
-    EXPECT_EQ(Ids(featured), (std::vector<std::string>{"ch-starter", "ch-workshop", "ch-series"}));
+    EXPECT_EQ(Ids(featured),
+              (std::vector<std::string>{"ch-starter", "ch-workshop", "ch-series", "ch-gallery"}));
     for (const auto& channel : featured) {
         EXPECT_FALSE(channel.contains("galleryItems")) << channel;
-        EXPECT_EQ(channel["experiences"], 2) << channel;
+        EXPECT_TRUE(channel["experiences"].is_number_integer()) << channel;
         // Picture addresses name this server, whatever port it got.
         EXPECT_EQ(channel["header"]["url"].get<std::string>().rfind(server->baseUrl(), 0), 0u);
     }
-    // Four public channels, pages of two: a full page says more may follow, then an empty one.
+    // Twelve public channels: the app's pages of ten make a full first page (so it offers to
+    // load more) and a second of two; pages of five end with an empty one.
+    const std::vector<std::string> all = {"ch-starter", "ch-workshop", "ch-series", "ch-lobby",
+                                          "ch-gallery", "ch-corner",   "ch-drafts", "ch-stage",
+                                          "ch-parts",   "ch-archive",  "ch-night",  "ch-picks"};
     struct Page {
         int page, limit;
         std::vector<std::string> ids;
     };
-    for (const Page& p :
-         std::vector<Page>{{1, 2, {"ch-starter", "ch-workshop"}},
-                           {2, 2, {"ch-series", "ch-lobby"}},
-                           {3, 2, {}},
-                           {1, 10, {"ch-starter", "ch-workshop", "ch-series", "ch-lobby"}}}) {
+    for (const Page& p : std::vector<Page>{{1, 10, {all.begin(), all.begin() + 10}},
+                                           {2, 10, {"ch-night", "ch-picks"}},
+                                           {3, 10, {}},
+                                           {2, 5, {all.begin() + 5, all.begin() + 10}},
+                                           {3, 5, {"ch-night", "ch-picks"}},
+                                           {4, 5, {}},
+                                           {1, 20, all}}) {
         json body = Body(Sent(ArcClient::GetAllChannels(p.page, p.limit)));
         EXPECT_EQ(Ids(body["channels"]), p.ids) << "page " << p.page << " limit " << p.limit;
     }
+    // The listing counts a channel's experiences, one and none included.
+    json firstPage = Body(Sent(ArcClient::GetAllChannels(1, 10)))["channels"];
+    std::map<std::string, int> counts;
+    for (const auto& channel : firstPage)
+        counts[channel["id"]] = channel["experiences"];
+    EXPECT_EQ(counts["ch-starter"], 2);
+    EXPECT_EQ(counts["ch-corner"], 1);
+    EXPECT_EQ(counts["ch-stage"], 0);
     EXPECT_EQ(Ids(Body(Sent(ArcClient::GetBrandChannels("br-aurelia")))["channels"]),
               (std::vector<std::string>{"ch-lobby"}));
     EXPECT_EQ(Ids(Body(Sent(ArcClient::GetFeaturedExperiences("br-aurelia")))),
               (std::vector<std::string>{"exp-brand-welcome"}));
-    EXPECT_EQ(Ids(Body(Sent(ArcClient::SearchChannels("series")))),
-              (std::vector<std::string>{"ch-series"}));
-    EXPECT_EQ(Ids(Body(Sent(ArcClient::SearchExperiences("Episode")))),
-              (std::vector<std::string>{"exp-episode-1", "exp-episode-2"}));
+    // Searches: a word of channels and of experiences alike finds both kinds; one that only
+    // channels hold finds no experience.
+    struct Search {
+        std::string query;
+        std::vector<std::string> channels, experiences;
+    };
+    for (const Search& q : std::vector<Search>{
+             {"series", {"ch-series", "ch-archive"}, {"exp-episode-1"}},
+             {"cube", {"ch-corner", "ch-parts"}, {"exp-rotating-cube", "exp-episode-1"}},
+             {"Episode", {"ch-series", "ch-picks"}, {"exp-episode-1", "exp-episode-2"}},
+             {"collection", {"ch-corner", "ch-parts"}, {}},
+             {"nothing of the kind", {}, {}}}) {
+        EXPECT_EQ(Ids(Body(Sent(ArcClient::SearchChannels(q.query)))), q.channels) << q.query;
+        EXPECT_EQ(Ids(Body(Sent(ArcClient::SearchExperiences(q.query)))), q.experiences) << q.query;
+    }
     // A search text with "/" stays one segment and finds nothing.
     EXPECT_EQ(Body(Sent(ArcClient::SearchExperiences("a/b"))), json::array());
 }
@@ -147,6 +174,17 @@ TEST_F(DemoBackend, ChannelsExperiencesAndBrandsParseIntoTheAppsRecords) {
     EXPECT_EQ(tour.experienceAsset.id, "zorv-module-tour-1");
     EXPECT_EQ(soon.experienceAsset.url, "null");  // no bundle: left off channel pages
     EXPECT_FALSE(channel["galleryItems"][0].contains("targets"));
+    // The drafting table lists one experience and none of its experiences has a bundle: its
+    // page shows no card.
+    json drafts = Body(Sent(ArcClient::GetChannelWebRequest("ch-drafts")));
+    ASSERT_EQ(drafts["galleryItems"].size(), 1u) << drafts;
+    for (const auto& item : drafts["galleryItems"]) {
+        velmora::ExperienceMenuObject draft;
+        draft.PopulateData(item);
+        EXPECT_EQ(draft.experienceAsset.url, "null") << item;
+    }
+    EXPECT_EQ(Body(Sent(ArcClient::GetChannelWebRequest("ch-stage")))["galleryItems"],
+              json::array());
 
     // Only the single-experience answer carries the image targets.
     json poster = Body(Sent(ArcClient::GetExperienceWebRequest("exp-poster-frame")));
@@ -160,10 +198,20 @@ TEST_F(DemoBackend, ChannelsExperiencesAndBrandsParseIntoTheAppsRecords) {
     EXPECT_EQ(Body(Sent(ArcClient::GetChannelEpisodeWebRequest("ch-series")))["id"],
               "exp-episode-2");
 
+    // The brand's skin: four colours and a splash picture that is served. The legacy channel
+    // path finds the brand by its keyword.
+    EXPECT_EQ(Body(Sent(ArcClient::GetBrandIdFromKeywordWebRequest("aurelia")))["id"],
+              "br-aurelia");
     json brand = Body(Sent(ArcClient::GetBrandWebRequest("br-aurelia")));
     EXPECT_EQ(brand["keyword"], "AURELIA");
+    for (const char* key :
+         {"menuBgColor", "menuTxtColor", "menuBgColorActive", "menuTxtColorActive"})
+        EXPECT_EQ(brand[key].get<std::string>().size(), 7u) << key << ": " << brand;
     EXPECT_EQ(brand["menuBgColor"], "#C2185B");
-    EXPECT_TRUE(brand["loadingScreen"].contains("url"));
+    ASSERT_TRUE(brand["loadingScreen"].contains("url"));
+    auto splash = Sent(ArcClient::GetWebRequest(brand["loadingScreen"]["url"], false));
+    EXPECT_EQ(splash->responseCode(), 200);
+    EXPECT_EQ(splash->text().substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     EXPECT_EQ(Ids(brand["galleryItems"]),
               (std::vector<std::string>{"exp-brand-welcome", "exp-rotating-cube"}));
     EXPECT_FALSE(brand.contains("channels"));

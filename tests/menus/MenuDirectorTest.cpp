@@ -113,6 +113,38 @@ TEST(FirstMenu, ChannelOpensOnceThenHome) {
     EXPECT_EQ(scene.current(), "featuredChannelsMenu");
 }
 
+// Back from an experience the app reopens the page it was chosen on; that page's back button
+// leads home, as if the user had come from there.
+TEST(FirstMenu, ARestoredPageGoesBackHome) {
+    struct Case {
+        const char* lastChannel;
+        bool whiteLabel;
+        const char* restored;
+        const char* home;
+    };
+    for (const Case& c : {Case{"42", false, "channelPageMenu", "featuredChannelsMenu"},
+                          Case{"42", true, "channelPageMenu", "homeWhiteLabel"},
+                          Case{"favorites", false, "favoritesMenu", "featuredChannelsMenu"},
+                          Case{"favorites", true, "activityMenu", "homeWhiteLabel"}}) {
+        SCOPED_TRACE(std::string(c.lastChannel) + (c.whiteLabel ? " white-label" : " public"));
+        MenuScene scene;
+        ASSERT_TRUE(StoredSettings::SetInt(keys::HasSeenTutorial1, 1).ok());
+        if (c.whiteLabel) {
+            Store(keys::auth_token, "t0k");
+            Store(keys::brand_id, "7");
+        }
+        Store(keys::LastChannelId, c.lastChannel);
+        scene.Boot();
+        auto* page = dynamic_cast<ProbeMenu*>(scene.director().channelPageMenu.get());
+        page->showsItselfOnOpen = true;
+        scene.Settle();
+        ASSERT_EQ(scene.current(), c.restored);
+        scene.director().ReturnToPreviousMenu();
+        scene.Settle();
+        EXPECT_EQ(scene.current(), c.home);
+    }
+}
+
 TEST(FirstMenu, ReturnToPreviewConnectsTheDeveloperMenu) {
     MenuScene scene;
     scene.Boot(false, [](menutest::SceneParts& p) {

@@ -34,11 +34,28 @@ const char* UIElementKindName(UIElementKind kind) {
     return "image";
 }
 
+namespace {
+
+// A name shared with earlier siblings gets their count, "Card[2]", so the path leads back to
+// this object (FindObjectByPath); the first of a name stays plain.
+std::string Segment(const GameObject* object) {
+    const GameObject* parent = object->parentObject();
+    if (!parent) return object->name;
+    std::size_t earlier = 0;
+    for (auto& k : parent->children()) {
+        if (k.get() == object) break;
+        if (k->name == object->name) ++earlier;
+    }
+    return earlier ? object->name + "[" + std::to_string(earlier) + "]" : object->name;
+}
+
+}  // namespace
+
 std::string ObjectPath(const GameObject* object) {
     if (!object) return {};
-    std::string path = object->name;
+    std::string path = Segment(object);
     for (const GameObject* p = object->parentObject(); p; p = p->parentObject())
-        path = p->name + "/" + path;
+        path = Segment(p) + "/" + path;
     return path;
 }
 

@@ -111,3 +111,60 @@ TEST_F(UITest, DraggingScrollsClampsAndCancelsTheButtonPress) {
     sv.scroll->SetVerticalNormalizedPosition(0);
     EXPECT_NEAR(sv.content->canvasRect().yMax(), 400, 1e-3f) << "a list that fits cannot move";
 }
+
+TEST_F(UITest, CardsOfOneNameArePressedInsideTheirViewOrSaidToBeOutside) {
+    Screen::SimulateSize(640, 1136);
+    Canvas* c = MakeCanvas("Canvas");
+    std::vector<int> clicks;
+    ScrollView sv = MakeScrollView(c, 6, clicks);
+    // Cards made from one template share its name.
+    for (Button* b : sv.cards)
+        b->gameObject()->name = "Card";
+    // A child literally named with brackets is found by that name first.
+    GameObject* literal = CreateUIObject("Card[1]", sv.viewport->transform());
+    Step();
+
+    std::vector<std::string> listed;
+    for (const VisibleElement& e : ListVisibleElements())
+        listed.push_back(e.path);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Canvas/Scroll", "Canvas/Scroll/Content/Card",
+                                                "Canvas/Scroll/Content/Card[1]",
+                                                "Canvas/Scroll/Content/Card[2]"}));
+    struct Lookup {
+        std::string path;
+        const GameObject* found;
+    };
+    for (const Lookup& l :
+         std::vector<Lookup>{{"Canvas/Scroll/Content/Card", sv.cards[0]->gameObject()},
+                             {"Canvas/Scroll/Content/Card[0]", sv.cards[0]->gameObject()},
+                             {"Canvas/Scroll/Content/Card[5]", sv.cards[5]->gameObject()},
+                             {"Canvas/Scroll/Content/Card[6]", nullptr},
+                             {"Canvas/Scroll/Content/Card[]", nullptr},
+                             {"Canvas/Scroll/Content/Card[x]", nullptr},
+                             {"Canvas/Scroll/Card[1]", literal},
+                             {"Canvas/Scroll[0]/Content/Card[1]", sv.cards[1]->gameObject()}}) {
+        EXPECT_EQ(FindObjectByPath(l.path), l.found) << l.path;
+    }
+    for (size_t i = 0; i < sv.cards.size(); ++i)
+        EXPECT_EQ(FindObjectByPath(ObjectPath(sv.cards[i]->gameObject())),
+                  sv.cards[i]->gameObject())
+            << i;
+
+    // The view shows y 100..400: card 2 whole, card 3 below it not at all. Moved up by 50,
+    // card 3 shows its upper half: it is pressed in the middle of that half.
+    auto whole = PressPointOf(sv.cards[2]->gameObject(), "C2");
+    ASSERT_TRUE(whole.ok()) << whole.error();
+    EXPECT_NEAR(whole->y, 150, 1e-3f);
+    auto outside = PressPointOf(sv.cards[3]->gameObject(), "C3");
+    ASSERT_FALSE(outside.ok());
+    EXPECT_EQ(outside.error(),
+              "\"C3\" is hidden (outside the view of \"Canvas/Scroll\"; scroll it into view)");
+    sv.scroll->ScrollBy({0, 50});
+    Step();
+    auto half = PressPointOf(sv.cards[3]->gameObject(), "C3");
+    ASSERT_TRUE(half.ok()) << half.error();
+    EXPECT_NEAR(half->y, 125, 1e-3f) << "the middle of the part that shows, 100..150";
+    Tap(*half);
+    EXPECT_EQ(clicks[3], 1);
+    EXPECT_EQ(clicks[4], 0);
+}

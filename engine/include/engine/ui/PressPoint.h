@@ -15,14 +15,17 @@
 namespace engine {
 
 // The object at "Root/Child/..." (names from a root object of a loaded scene), hidden objects
-// included; null when there is none.
+// included; null when there is none. A segment "Name[N]" is the N-th child (from 0) named
+// Name, as ObjectPath writes the later ones of siblings sharing a name (a child that bears the
+// name "Name[N]" itself comes first).
 [[nodiscard]] GameObject* FindObjectByPath(std::string_view path);
 
 // The centre of the object's rectangle on the screen, in pixels, when a press there reaches
-// the control (button, toggle, input field) on the object or above it. Fails, naming the
-// object as `name`, when it is absent (null), hidden (inactive, its canvas disabled, its
-// centre off the screen), not a UI element on a canvas, not a control, not interactable, or
-// covered there by another element (named by its path).
+// the control (button, toggle, input field) on the object or above it; inside masks (a scroll
+// view) the centre of the part they let through. Fails, naming the object as `name`, when it
+// is absent (null), hidden (inactive, its canvas disabled, outside the view of a mask above
+// it, its centre off the screen), not a UI element on a canvas, not a control, not
+// interactable, or covered there by another element (named by its path).
 [[nodiscard]] Result<Vector2> PressPointOf(const GameObject* object, const std::string& name);
 
 }  // namespace engine

@@ -25,7 +25,7 @@ enum class UIElementKind : std::int32_t { Text, Button, Input, Image, Toggle };
 
 struct VisibleElement {
     Ref<GameObject> object;
-    std::string path;  // object names from the scene root, joined with "/"
+    std::string path;  // ObjectPath: names from the scene root, joined with "/"
     UIElementKind kind = UIElementKind::Image;
     bool hasText = false;
     std::string text;  // a hidden entry shows asterisks
@@ -36,7 +36,9 @@ struct VisibleElement {
 
 [[nodiscard]] std::vector<VisibleElement> ListVisibleElements();
 
-// The path of an object as the listing writes it.
+// The path of an object as the listing writes it: names from the root joined with "/", a
+// name shared with earlier siblings followed by their count ("Content/Card[2]", the third
+// "Card"), so FindObjectByPath finds this object again.
 [[nodiscard]] std::string ObjectPath(const GameObject* object);
 
 }  // namespace engine
