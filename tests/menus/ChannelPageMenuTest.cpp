@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "BrowseFixture.h"
 #include "engine/core/Scene.h"
@@ -195,14 +196,19 @@ TEST_F(ChannelPage, SortsReorderTheCardsWithoutARequestAndSendTheOpenedEventAgai
     Drain();
     server.ClearRequests();
     struct Case {
-        void (velmora::ChannelPageMenu::*sort)();
+        std::function<void(velmora::ChannelPageMenu&)> sort;
         std::vector<std::string> titles;
     };
-    for (const Case& c :
-         {Case{&velmora::ChannelPageMenu::SortNewestExperiencesFirst, {"ANCHOR", "TIDE", "BUOY"}},
-          Case{&velmora::ChannelPageMenu::SortOldestExperiencesFirst, {"BUOY", "TIDE", "ANCHOR"}},
-          Case{&velmora::ChannelPageMenu::SortExperiencesByName, {"ANCHOR", "BUOY", "TIDE"}}}) {
-        (page->*c.sort)();
+    const std::vector<Case> cases = {
+        {[](velmora::ChannelPageMenu& m) { m.SortNewestExperiencesFirst(); },
+         {"ANCHOR", "TIDE", "BUOY"}},
+        {[](velmora::ChannelPageMenu& m) { m.SortOldestExperiencesFirst(); },
+         {"BUOY", "TIDE", "ANCHOR"}},
+        {[](velmora::ChannelPageMenu& m) { m.SortExperiencesByName(); },
+         {"ANCHOR", "BUOY", "TIDE"}},
+    };
+    for (const Case& c : cases) {
+        c.sort(*page);
         EXPECT_EQ(Titles(page), c.titles);
     }
     ASSERT_TRUE(UntilRequests(browsetest::kChannelOpened, 3));
