@@ -370,7 +370,8 @@ TEST_F(ChannelPage, ThumbnailsArriveAfterThePageIsShownAndSurviveARebuildMeanwhi
         browsetest::CardAt<ChannelPageExperienceButton>(page->experiencesContentRT.get(), 0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->buttonImage->activeSprite(), nullptr) << "the frame does not wait for it";
-    EXPECT_TRUE(screentest::Shows("TIDE"));
+    // The cards are laid out in a frame after the one that built them.
+    EXPECT_TRUE(Until([] { return screentest::Shows("TIDE"); }));
     // Rebuilt while the picture is on its way: the card it was asked for is gone.
     page->SortExperiencesByName();
     ASSERT_TRUE(Until([&] {
