@@ -241,7 +241,9 @@ engine::Routine Velm::CheckForEpisodicRoutine(std::string channelId) {
     request->Send();
     co_await request;
     if (request->failed()) {
-        if (!AppIsOffline()) {
+        // A network failure is offline even before the app has been told so (another failed
+        // request may report it after this one); only an answer says the id is invalid.
+        if (!AppIsOffline() && !request->isNetworkError()) {
             engine::Log::Error(request->error());
             ShowPanelError("Invalid channel id, please check and try again");
             co_return;
