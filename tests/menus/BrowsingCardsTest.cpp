@@ -225,17 +225,7 @@ TEST_F(Cards, ACardReadsTheFavouriteAgainWhenShownAgain) {
 
 TEST_F(Cards, ACardShowsItsPictureWhenItArrives) {
     testsupport::FakeBackend server;
-    // A 4 x 2 PNG, as the backend serves header pictures.
-    engine::Texture2D picture(4, 2);
-    const std::string png = scene.dataRoot() + "/made.png";
-    ASSERT_TRUE(velmora::FileManager::SaveImageFile(png, picture));
-    auto bytes = velmora::FileManager::LoadBytes(png);
-    ASSERT_TRUE(bytes);
-    testsupport::FakeResponse answer;
-    answer.body.assign(bytes->begin(), bytes->end());
-    answer.contentType = "image/png";
-    answer.delay = std::chrono::milliseconds(200);
-    server.Serve("pictures/h1.png", answer);
+    screentest::ServePicture(server, "pictures/h1.png", 4, 2, std::chrono::milliseconds(200));
 
     auto& card = velmora::BuildFeaturedChannelButton(*list);
     auto channel = Channel("c1", "Harbour tours", 2);
@@ -254,20 +244,8 @@ TEST_F(Cards, ACardShowsItsPictureWhenItArrives) {
 // the entry before must not end up as the next entry's.
 TEST_F(Cards, APictureArrivingForTheEntryBeforeIsNotTakenForTheNextOne) {
     testsupport::FakeBackend server;
-    auto serve = [&](const std::string& path, int width, int height, int delayMs) {
-        engine::Texture2D picture(width, height);
-        const std::string png = scene.dataRoot() + "/made.png";
-        ASSERT_TRUE(velmora::FileManager::SaveImageFile(png, picture));
-        auto bytes = velmora::FileManager::LoadBytes(png);
-        ASSERT_TRUE(bytes);
-        testsupport::FakeResponse answer;
-        answer.body.assign(bytes->begin(), bytes->end());
-        answer.contentType = "image/png";
-        answer.delay = std::chrono::milliseconds(delayMs);
-        server.Serve(path, answer);
-    };
-    serve("pictures/a.png", 4, 2, 400);
-    serve("pictures/b.png", 8, 8, 0);
+    screentest::ServePicture(server, "pictures/a.png", 4, 2, std::chrono::milliseconds(400));
+    screentest::ServePicture(server, "pictures/b.png", 8, 8, std::chrono::milliseconds(0));
     auto& card = velmora::BuildFeaturedButton(*list);
     velmora::FeaturedObject a, b;
     a.id = "fa";

@@ -346,18 +346,9 @@ TEST_F(ChannelPage, TheDirectorOpensTheChannelPageThroughOpenChannel) {
 }
 
 TEST_F(ChannelPage, ThumbnailsArriveAfterThePageIsShownAndSurviveARebuildMeanwhile) {
-    // A 4 x 2 PNG, as the backend serves thumbnails, answered slowly.
-    engine::Texture2D picture(4, 2);
     Boot();
-    const std::string png = scene.dataRoot() + "/made.png";
-    ASSERT_TRUE(velmora::FileManager::SaveImageFile(png, picture));
-    auto bytes = velmora::FileManager::LoadBytes(png);
-    ASSERT_TRUE(bytes);
-    testsupport::FakeResponse answer;
-    answer.body.assign(bytes->begin(), bytes->end());
-    answer.contentType = "image/png";
-    answer.delay = std::chrono::milliseconds(300);
-    server.Serve("pictures/t1.png", answer);
+    // A 4 x 2 thumbnail, answered slowly.
+    screentest::ServePicture(server, "pictures/t1.png", 4, 2, std::chrono::milliseconds(300));
     std::string item = Item("e1", "Tide", "2026-03-01");
     item.insert(item.size() - 1, R"(,"thumbnail":{"url":")" + server.Url("pictures/t1.png") +
                                      R"(","id":"t1","updatedAt":"x"})");

@@ -4,6 +4,7 @@
 // them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,24 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/VisibleElements.h"
 #include "menus/MenuFixture.h"
+#include "support/BundleBuilder.h"
+#include "support/FakeBackend.h"
 
 namespace screentest {
 
 using engine::GameObject;
+
+// Serves a width x height PNG at `path`, answered after `delay`, as the backend serves menu
+// pictures.
+inline void ServePicture(testsupport::FakeBackend& server, const std::string& path, int width,
+                         int height, std::chrono::milliseconds delay) {
+    const testsupport::Bytes png = testsupport::PngBytes(width, height, 200, 120, 40);
+    testsupport::FakeResponse answer;
+    answer.body.assign(png.begin(), png.end());
+    answer.contentType = "image/png";
+    answer.delay = delay;
+    server.Serve(path, answer);
+}
 
 // The safe-area object the scene's menus live in.
 inline GameObject& SafeArea(menutest::SceneParts& parts) {
