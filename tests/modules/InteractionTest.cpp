@@ -261,3 +261,325 @@ TEST_F(Interaction, AnUnknownOutputKindLeavesItsSetAndLaterSetsWithoutOutput) {
     EXPECT_EQ(animator_->GetInteger("Count"), 1);
     EXPECT_EQ(host_.events, (std::vector<Sent>{{"exp-1", "a"}}));
 }
+
+// ---- inputs
+
+TEST_F(Interaction, DistanceFiresByItsOperatorTypeAndMode) {
+    using D = DistanceInputSubModule;
+    struct Case {
+        const char* what;
+        D::Operator op;
+        D::DistanceType type;
+        D::TriggerType mode;
+        std::vector<engine::Vector3> cameraPath;  // one frame each; the body is at the origin
+        std::vector<int> countAfter;
+    };
+    const Case cases[] = {
+        {"trigger fires once per entry",
+         D::Operator::lessThan,
+         D::DistanceType::Relative,
+         D::TriggerType::Trigger,
+         {{0, 0, 5}, {0, 0, 0.5f}, {0, 0, 0.4f}, {0, 0, 5}, {0, 0, 0.5f}},
+         {0, 1, 1, 1, 2}},
+        {"continuous fires every frame inside",
+         D::Operator::lessThan,
+         D::DistanceType::Relative,
+         D::TriggerType::Continuous,
+         {{0, 0, 0.5f}, {0, 0, 0.5f}, {0, 0, 5}, {0, 0, 0.5f}},
+         {1, 2, 2, 3}},
+        {"planar ignores height",
+         D::Operator::lessThan,
+         D::DistanceType::Planar,
+         D::TriggerType::Trigger,
+         {{0.5f, 3, 0}},
+         {1}},
+        {"relative counts height",
+         D::Operator::lessThan,
+         D::DistanceType::Relative,
+         D::TriggerType::Trigger,
+         {{0.5f, 3, 0}},
+         {0}},
+        {"exactly at the threshold neither fires nor re-arms",
+         D::Operator::lessThan,
+         D::DistanceType::Relative,
+         D::TriggerType::Trigger,
+         {{0, 0, 0.5f}, {0, 0, 1}, {0, 0, 0.5f}},
+         {1, 1, 1}},
+        {"greater than fires outside",
+         D::Operator::greaterThan,
+         D::DistanceType::Relative,
+         D::TriggerType::Trigger,
+         {{0, 0, 0.5f}, {0, 0, 2}, {0, 0, 3}, {0, 0, 0.5f}, {0, 0, 2}},
+         {0, 1, 1, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        animator_->SetInteger("Count", 0);
+        auto in = std::make_shared<D>();
+        in->object1 = "Body";
+        in->condition = c.op;
+        in->distanceType = c.type;
+        in->triggerType = c.mode;
+        InputOutput* io = Build({{in, AddInt(1)}});
+        for (size_t f = 0; f < c.cameraPath.size(); ++f) {
+            camera_->SetPosition(c.cameraPath[f]);
+            eng_.Step();
+            EXPECT_EQ(animator_->GetInteger("Count"), c.countAfter[f]) << c.what << " frame " << f;
+        }
+        // The next case gets fresh inputs.
+        for (auto* d : root_->GetComponents<DistanceInput>())
+            engine::Destroy(d);
+        engine::Destroy(io->gameObject());
+        eng_.Step();
+    }
+}
+
+TEST_F(Interaction, OrientationLandscapeFiresEveryFrameOnlyForLandscapeLeft) {
+    auto in = Make<OrientationInputSubModule>([](auto& s) {
+        s.orientationTrigger = OrientationInputSubModule::OrientationType::Landscape;
+    });
+    Build({{in, AddInt(1)}});
+    const std::pair<engine::DeviceOrientation, int> frames[] = {
+        {engine::DeviceOrientation::LandscapeLeft, 1},
+        {engine::DeviceOrientation::LandscapeLeft, 2},
+        {engine::DeviceOrientation::LandscapeRight, 2},
+        {engine::DeviceOrientation::Portrait, 2},
+        {engine::DeviceOrientation::FaceUp, 2},
+        {engine::DeviceOrientation::LandscapeLeft, 3},
+    };
+    for (auto [o, expected] : frames) {
+        engine::Device::SimulateOrientation(o);
+        eng_.Step();
+        EXPECT_EQ(animator_->GetInteger("Count"), expected) << engine::DeviceOrientationName(o);
+    }
+}
+
+TEST_F(Interaction, TouchScreenTypesFireInTheirFramesOnly) {
+    using T = TouchScreenInputSubmodule::TouchType;
+    std::vector<InputOutputModule::IOSet> sets;
+    for (auto [type, name] : {std::pair{T::Tap, "POne"}, {T::Hold, "PTwo"}, {T::Release, "PThree"}})
+        sets.push_back({Make<TouchScreenInputSubmodule>([t = type](auto& s) { s.type = t; }),
+                        AddInt(1, name)});
+    Build(sets);
+    auto counts = [&] {
+        return std::vector<int>{animator_->GetInteger("POne"), animator_->GetInteger("PTwo"),
+                                animator_->GetInteger("PThree")};
+    };
+    engine::Input::SimulateTouchBegin(0, {10, 10});
+    eng_.Step();
+    EXPECT_EQ(counts(), (std::vector<int>{1, 0, 0})) << "press frame: no hold yet";
+    eng_.Step();
+    eng_.Step();
+    EXPECT_EQ(counts(), (std::vector<int>{1, 2, 0})) << "held frames";
+    engine::Input::SimulateTouchEnd(0, {10, 10});
+    eng_.Step();
+    EXPECT_EQ(counts(), (std::vector<int>{1, 2, 1})) << "release frame";
+}
+
+TEST_F(Interaction, VideoTimeStampFiresAfterItsTimeAndAgainAfterEachLoop) {
+    auto* player = body_->AddComponent<engine::VideoPlayer>();
+    player->playOnAwake = false;
+    auto in = Make<VideoTimestampInputSubModule>([](auto& s) {
+        s.second = 5;
+        s.milisecond = 50;  // hundredths: 5.5 s
+        s.VideoObject = "Body";
+    });
+    EXPECT_FLOAT_EQ(VideoTimestampInput::TimeStampOf(*in), 5.5f);
+    Build({{in, AddInt(1)}});
+    player->Play();
+    const std::pair<double, int> frames[] = {{5.0, 0}, {5.45, 0}, {5.6, 1},
+                                             {7.0, 1}, {0.5, 1},  {5.7, 2}};
+    for (auto [t, expected] : frames) {
+        player->SetTime(t);
+        eng_.Step();
+        EXPECT_EQ(animator_->GetInteger("Count"), expected) << t;
+    }
+}
+
+TEST_F(Interaction, VideoTimeStampWithoutAPlayerReportsItAndNeverFires) {
+    auto in = Make<VideoTimestampInputSubModule>([](auto& s) { s.VideoObject = "Body"; });
+    Build({{in, AddInt(1)}});
+    EXPECT_EQ(app_->newErrorString, "Body has neither a VideoPlayer or Video Module");
+    eng_.RunFrames(3);
+    EXPECT_EQ(animator_->GetInteger("Count"), 0);
+}
+
+TEST_F(Interaction, EventInputsFireOnTheHostsEventsWhileEnabled) {
+    std::vector<InputOutputModule::IOSet> sets = {
+        {std::make_shared<OnExperiencePlacedInputSubModule>(), AddInt(1, "POne")},
+        {std::make_shared<OnTrackingFoundInputSubModule>(), AddInt(1, "PTwo")},
+        {std::make_shared<OnTrackingLostInputSubModule>(), AddInt(1, "PThree")},
+    };
+    Build(sets);
+    eng_.Step();
+    host_.placed.Invoke();
+    host_.trackingFound.Invoke();
+    host_.trackingFound.Invoke();
+    host_.trackingLost.Invoke();
+    EXPECT_EQ(animator_->GetInteger("POne"), 1);
+    EXPECT_EQ(animator_->GetInteger("PTwo"), 2);
+    EXPECT_EQ(animator_->GetInteger("PThree"), 1);
+    root_->SetActive(false);
+    host_.trackingLost.Invoke();
+    EXPECT_EQ(animator_->GetInteger("PThree"), 1);
+}
+
+// ---- outputs
+
+TEST_F(Interaction, AnimatorIntAddClampsAndSetIgnoresTheClamp) {
+    auto add = AddInt(1);
+    add->clamp = true;
+    add->minimum = 0;
+    add->maximum = 3;
+    auto set = Make<AnimatorIntOutputSubmodule>([](auto& s) {
+        s.animatorObjectName = "Body";
+        s.animatorIntName = "POne";
+        s.targetIntValue = 7;
+        s.clamp = true;
+        s.maximum = 3;
+    });
+    InputOutput* io = Build({{TapInput(), add}, {TapInput(), set}});
+    std::vector<int> seen;
+    for (int i = 0; i < 4; ++i) {
+        io->OnInputTrigger(0);
+        seen.push_back(animator_->GetInteger("Count"));
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 3}));
+    io->OnInputTrigger(1);
+    EXPECT_EQ(animator_->GetInteger("POne"), 7);
+    EXPECT_TRUE(animator_->keepAnimatorStateOnDisable);
+}
+
+TEST_F(Interaction, AnimatorTriggerSetsTheTrigger) {
+    auto out = Make<AnimatorTriggerOutputSubmodule>([](auto& s) {
+        s.animatorObjectName = "Body";
+        s.animatorTriggerName = "Wave";
+    });
+    InputOutput* io = Build({{TapInput(), out}});
+    io->OnInputTrigger(0);
+    io->OnInputTrigger(0);
+    EXPECT_EQ(animator_->triggerCount("Wave"), 2);
+}
+
+TEST_F(Interaction, ToggleTwiceHidesThenShowsAndWakesAChildHiddenByItsParent) {
+    GameObject* lamp = GameObject::Create("Lamp", root_->transform());
+    GameObject* box = GameObject::Create("Box", root_->transform());
+    GameObject* inner = GameObject::Create("Inner", box->transform());
+    inner->SetActive(false);
+    box->SetActive(false);
+    InputOutput* io = Build(
+        {{TapInput(),
+          Make<ToggleEnabledOutputSubmodule>([](auto& s) { s.toggledObject = "Lamp"; })},
+         {TapInput(),
+          Make<ToggleEnabledOutputSubmodule>([](auto& s) { s.toggledObject = "Box/Inner"; })}});
+    io->OnInputTrigger(0);
+    EXPECT_FALSE(lamp->activeSelf());
+    io->OnInputTrigger(0);
+    EXPECT_TRUE(lamp->activeSelf());
+    io->OnInputTrigger(1);
+    EXPECT_TRUE(inner->activeSelf());
+    EXPECT_FALSE(inner->activeInHierarchy());
+    io->OnInputTrigger(1);  // still not active in the scene: switched on again
+    EXPECT_TRUE(inner->activeSelf());
+}
+
+TEST_F(Interaction, ParentObjectKeepsTheWorldPoseOrSnapsAndNullMeansTheRoot) {
+    GameObject* cup = GameObject::Create("Cup", root_->transform());
+    cup->transform()->SetPosition({1, 2, 3});
+    camera_->SetPosition({0, 1, 0});
+    auto toUser = Make<ParentObjectOutputSubmodule>([](auto& s) { s.childObject = "Cup"; });
+    auto snap = Make<ParentObjectOutputSubmodule>([](auto& s) {
+        s.childObject = "Cup";
+        s.normalizeTransform = true;
+    });
+    auto back = Make<ParentObjectOutputSubmodule>([](auto& s) {
+        s.childObject = "Cup";
+        s.parentObject = "[null]";
+    });
+    InputOutput* io = Build({{TapInput(), toUser}, {TapInput(), snap}, {TapInput(), back}});
+    io->OnInputTrigger(0);
+    EXPECT_EQ(cup->transform()->parent(), camera_);
+    EXPECT_FLOAT_EQ(cup->transform()->position().y, 2);
+    io->OnInputTrigger(1);
+    EXPECT_FLOAT_EQ(cup->transform()->localPosition.magnitude(), 0);
+    io->OnInputTrigger(2);
+    EXPECT_EQ(cup->transform()->parent(), root_->transform());
+}
+
+TEST_F(Interaction, AudioSourceActions) {
+    using A = AudioSourceOutputSubmodule::AudioOutput;
+    auto* source = body_->AddComponent<engine::AudioSource>();
+    source->playOnAwake = false;
+    source->loop = true;
+    source->clip =
+        std::make_shared<engine::AudioClip>(1, 1000, std::vector<float>(10000, 0.f));  // 10 s
+    auto out = [](A a) {
+        return Make<AudioSourceOutputSubmodule>([a](auto& s) {
+            s.audioSourceName = "Body";
+            s.audioOutput = a;
+        });
+    };
+    InputOutput* io = Build(
+        {{TapInput(), out(A::Toggle)}, {TapInput(), out(A::Play)}, {TapInput(), out(A::Stop)}});
+    io->OnInputTrigger(0);
+    EXPECT_TRUE(source->isPlaying());
+    eng_.RunFrames(30);
+    const float t = source->time();
+    EXPECT_GT(t, 0);
+    io->OnInputTrigger(1);  // play while playing: not restarted
+    EXPECT_FLOAT_EQ(source->time(), t);
+    io->OnInputTrigger(2);
+    EXPECT_FALSE(source->isPlaying());
+    io->OnInputTrigger(0);
+    EXPECT_TRUE(source->isPlaying());
+    io->OnInputTrigger(0);
+    EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(Interaction, ParticleSystemActions) {
+    using E = ParticleSystemOutputSubmodule::ParticleSystemEvent;
+    auto* ps = body_->AddComponent<engine::ParticleSystem>();
+    ps->Stop();
+    auto out = [](E e) {
+        return Make<ParticleSystemOutputSubmodule>([e](auto& s) {
+            s.Target = "Body";
+            s.particleSystemEvent = e;
+        });
+    };
+    InputOutput* io = Build(
+        {{TapInput(), out(E::Play)}, {TapInput(), out(E::Stop)}, {TapInput(), out(E::Toggle)}});
+    io->OnInputTrigger(0);
+    EXPECT_TRUE(ps->isEmitting());
+    io->OnInputTrigger(1);
+    EXPECT_FALSE(ps->isEmitting());
+    io->OnInputTrigger(2);
+    EXPECT_TRUE(ps->isEmitting());
+    io->OnInputTrigger(2);
+    EXPECT_FALSE(ps->isEmitting());
+}
+
+TEST_F(Interaction, VideoPlayAndPauseDriveTheEnginePlayer) {
+    auto* player = body_->AddComponent<engine::VideoPlayer>();
+    player->playOnAwake = false;
+    InputOutput* io = Build(
+        {{TapInput(), Make<VideoPlayOutputSubmodule>([](auto& s) { s.videoObject = "Body"; })},
+         {TapInput(), Make<VideoPauseOutputSubmodule>([](auto& s) { s.videoObject = "Body"; })}});
+    io->OnInputTrigger(0);
+    EXPECT_TRUE(player->isPlaying());
+    io->OnInputTrigger(1);
+    EXPECT_TRUE(player->isPaused());
+}
+
+TEST_F(Interaction, OpenURLSendsTheWebLinkEventBeforeOpeningOncePerTrigger) {
+    const size_t before = engine::Application::openedUrls().size();
+    InputOutput* io =
+        Build({{TapInput(),
+                Make<OpenURLOutputSubmodule>([](auto& s) { s.url = "https://example.org/a"; })}});
+    io->OnInputTrigger(0);
+    io->OnInputTrigger(0);
+    const std::vector<std::string> expected = {
+        "https://example.org/a@" + std::to_string(before),
+        "https://example.org/a@" + std::to_string(before + 1)};
+    EXPECT_EQ(host_.webLinks, expected);
+    ASSERT_EQ(engine::Application::openedUrls().size(), before + 2);
+    EXPECT_EQ(engine::Application::openedUrls().back(), "https://example.org/a");
+}
