@@ -9,6 +9,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Handheld.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -17,6 +18,9 @@
 #include "engine/media/AudioSource.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/media/VideoPlayer.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "modules/ModuleHost.h"
@@ -582,4 +586,91 @@ TEST_F(Interaction, OpenURLSendsTheWebLinkEventBeforeOpeningOncePerTrigger) {
     EXPECT_EQ(host_.webLinks, expected);
     ASSERT_EQ(engine::Application::openedUrls().size(), before + 2);
     EXPECT_EQ(engine::Application::openedUrls().back(), "https://example.org/a");
+}
+
+TEST_F(Interaction, TouchObjectGetsABoxTriggerAndFiresByItsType) {
+    using T = TouchObjectInputSubModule::TouchType;
+    camera_->SetPosition({0, 0, -5});
+    std::vector<InputOutputModule::IOSet> sets;
+    for (auto [type, name] :
+         {std::pair{T::Tap, "POne"}, {T::Hold, "PTwo"}, {T::Release, "PThree"}}) {
+        sets.push_back({Make<TouchObjectInputSubModule>([t = type](auto& s) {
+                            s.ObjectToTouch = "Body";
+                            s.type = t;
+                        }),
+                        AddInt(1, name)});
+    }
+    engine::LogCapture log;
+    Build(sets);
+    EXPECT_TRUE(log.Contains("Adding box collider because no collider found on Body"));
+    auto colliders = body_->GetComponents<engine::Collider>();
+    ASSERT_EQ(colliders.size(), 1u) << "one collider for three inputs";
+    EXPECT_TRUE(colliders[0]->isTrigger);
+    auto counts = [&] {
+        return std::vector<int>{animator_->GetInteger("POne"), animator_->GetInteger("PTwo"),
+                                animator_->GetInteger("PThree")};
+    };
+    eng_.Step();
+    engine::Input::SimulateTouchBegin(0, {540, 960});
+    eng_.Step();
+    EXPECT_EQ(counts(), (std::vector<int>{1, 0, 0}));
+    engine::Input::SimulateTouchMove(0, {5, 5});  // held away from the object
+    eng_.Step();
+    eng_.Step();
+    EXPECT_EQ(counts(), (std::vector<int>{1, 2, 0}));
+    engine::Input::SimulateTouchEnd(0, {5, 5});
+    eng_.Step();
+    EXPECT_EQ(counts()[2], 1) << "released wherever it ends";
+    engine::Input::SimulateTouchBegin(0, {5, 5});  // a press that misses
+    eng_.Step();
+    engine::Input::SimulateTouchEnd(0, {5, 5});
+    eng_.Step();
+    EXPECT_EQ(counts()[0], 1);
+    EXPECT_EQ(counts()[2], 1);
+}
+
+TEST_F(Interaction, TriggerColliderCountsOnlyTheTriggeringObjectItself) {
+    auto* gate = body_->AddComponent<engine::BoxCollider>();
+    gate->isTrigger = true;
+    body_->AddComponent<engine::Rigidbody>();
+    GameObject* ball = GameObject::Create("Ball", root_->transform());
+    ball->AddComponent<engine::SphereCollider>();
+    GameObject* kid = GameObject::Create("Kid", ball->transform());
+    kid->AddComponent<engine::SphereCollider>();
+    ball->transform()->SetPosition({10, 0, 0});
+    using E = TriggerColliderInputSubModule::EventType;
+    std::vector<InputOutputModule::IOSet> sets;
+    for (auto [type, name] :
+         {std::pair{E::Enter, "POne"}, {E::Stay, "PTwo"}, {E::Exit, "PThree"}}) {
+        sets.push_back({Make<TriggerColliderInputSubModule>([t = type](auto& s) {
+                            s.TriggeredObject = "Body";
+                            s.TriggeringObject = "Ball";
+                            s.eventType = t;
+                        }),
+                        AddInt(1, name)});
+    }
+    Build(sets);
+    eng_.RunFrames(3);
+    // The child alone overlaps: nothing.
+    kid->transform()->SetParent(nullptr);
+    kid->transform()->SetPosition({0, 0, 0});
+    eng_.RunFrames(5);
+    EXPECT_EQ(animator_->GetInteger("POne"), 0);
+    kid->transform()->SetPosition({20, 0, 0});
+    ball->transform()->SetPosition({0, 0, 0});
+    eng_.RunFrames(5);
+    EXPECT_EQ(animator_->GetInteger("POne"), 1);
+    EXPECT_GT(animator_->GetInteger("PTwo"), 0);
+    EXPECT_EQ(animator_->GetInteger("PThree"), 0);
+    ball->transform()->SetPosition({10, 0, 0});
+    eng_.RunFrames(5);
+    EXPECT_EQ(animator_->GetInteger("PThree"), 1);
+}
+
+TEST_F(Interaction, HapticVibratesOncePerTrigger) {
+    InputOutput* io = Build({{TapInput(), std::make_shared<HapticOutputSubmodule>()}});
+    const size_t before = engine::Handheld::vibrations().size();
+    io->OnInputTrigger(0);
+    io->OnInputTrigger(0);
+    EXPECT_EQ(engine::Handheld::vibrations().size(), before + 2);
 }

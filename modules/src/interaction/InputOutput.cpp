@@ -3,6 +3,8 @@
 #include <typeindex>
 
 #include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
 #include "engine/serialize/ClassInfo.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -62,6 +64,7 @@ constexpr OutputKind kOutputKinds[] = {
     {"ParticleSystemOutput", true, &MakeOutput<ParticleSystemOutput>},
     {"VideoPlayOutput", true, &MakeOutput<VideoPlayOutput>},
     {"VideoPauseOutput", true, &MakeOutput<VideoPauseOutput>},
+    {"HapticOutput", true, &MakeOutput<HapticOutput>},
     {"MultiOutput", true, &MakeOutput<MultiOutput>},
 };
 
@@ -204,6 +207,23 @@ void InputOutput::SetupInput(int i, const std::shared_ptr<InputSubmodule>& input
         Attach<DistanceInput>(root)->Setup(inputModule, fire);
     } else if (is.operator()<OrientationInputSubModule>("Setting up OrientationInput")) {
         Attach<OrientationInput>(root)->Setup(inputModule, fire);
+    } else if (is.operator()<TouchObjectInputSubModule>("Setting up TouchObjectInput")) {
+        engine::Transform* t =
+            FindTransformByName(static_cast<TouchObjectInputSubModule*>(in)->ObjectToTouch);
+        if (!t) return;
+        engine::GameObject& touched = *t->gameObject();
+        engine::Log::Info("Setting up TouchObjectInput on " + touched.name);
+        if (!touched.GetComponent<engine::Collider>()) {
+            engine::Log::Info("Adding box collider because no collider found on " + touched.name);
+            touched.AddComponent<engine::BoxCollider>()->isTrigger = true;
+        }
+        Attach<TouchObjectInput>(touched)->Setup(inputModule, fire);
+    } else if (is.operator()<TriggerColliderInputSubModule>("Setting up TriggerColliderInput")) {
+        engine::Transform* t =
+            FindTransformByName(static_cast<TriggerColliderInputSubModule*>(in)->TriggeredObject);
+        engine::Collider* c = t ? t->gameObject()->GetComponent<engine::Collider>() : nullptr;
+        if (!c) return;
+        Attach<TriggerColliderInput>(*c->gameObject())->Setup(inputModule, fire);
     } else if (is.operator()<TouchScreenInputSubmodule>("Setting up TouchScreenInput")) {
         Attach<TouchScreenInput>(root)->Setup(inputModule, fire);
     } else if (is.operator()<VideoTimestampInputSubModule>("Setting up VideoTimestampInput")) {

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/media/VideoPlayer.h"
+#include "engine/physics/Collider.h"
 #include "modules/ModuleHost.h"
 #include "spine/AppManager.h"
 
@@ -138,6 +139,69 @@ void OrientationInput::Update() {
         return;
     }
     Fire();
+}
+
+// ---- touch object
+
+void TouchObjectInput::Setup(std::shared_ptr<InputSubmodule> sourceModule, InputCallback action) {
+    InputActor::Setup(sourceModule, std::move(action));
+    if (auto m = std::dynamic_pointer_cast<TouchObjectInputSubModule>(sourceModule))
+        touchType = m->type;
+    if (m_Callback) {
+        engine::Log::Info("Finished setup for TouchObjectInput on " + ActorObjectName(*this));
+    } else {
+        ReportInputError("Failed to setup TouchObjectInput on " + ActorObjectName(*this));
+    }
+}
+
+void TouchObjectInput::OnColliderPointerDown() {
+    if (touchType != TouchObjectInputSubModule::TouchType::Tap) return;
+    engine::Log::Info("Tapped me");
+    Fire();
+}
+
+void TouchObjectInput::OnColliderPointerHeld() {
+    if (touchType != TouchObjectInputSubModule::TouchType::Hold) return;
+    engine::Log::Info("Dragged me");
+    Fire();
+}
+
+void TouchObjectInput::OnColliderPointerUp() {
+    if (touchType != TouchObjectInputSubModule::TouchType::Release) return;
+    engine::Log::Info("Released me");
+    Fire();
+}
+
+// ---- trigger collider
+
+void TriggerColliderInput::Setup(std::shared_ptr<InputSubmodule> sourceModule,
+                                 InputCallback action) {
+    InputActor::Setup(sourceModule, std::move(action));
+    auto m = std::dynamic_pointer_cast<TriggerColliderInputSubModule>(sourceModule);
+    if (!m) return;
+    eventType = m->eventType;
+    if (auto* t = FindTransformByName(m->TriggeringObject)) triggeringObject = t->gameObject();
+}
+
+void TriggerColliderInput::Contact(TriggerColliderInputSubModule::EventType type,
+                                   const engine::Collider& other) {
+    // Exactly the named object: its children's colliders do not count.
+    if (type != eventType || !triggeringObject.get() ||
+        other.gameObject() != triggeringObject.get())
+        return;
+    Fire();
+}
+
+void TriggerColliderInput::OnTriggerEnter(engine::Collider& /*own*/, engine::Collider& other) {
+    Contact(TriggerColliderInputSubModule::EventType::Enter, other);
+}
+
+void TriggerColliderInput::OnTriggerStay(engine::Collider& /*own*/, engine::Collider& other) {
+    Contact(TriggerColliderInputSubModule::EventType::Stay, other);
+}
+
+void TriggerColliderInput::OnTriggerExit(engine::Collider& /*own*/, engine::Collider& other) {
+    Contact(TriggerColliderInputSubModule::EventType::Exit, other);
 }
 
 // ---- touch screen

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/Application.h"
+#include "engine/core/Handheld.h"
 #include "engine/core/Log.h"
 #include "engine/media/Animator.h"
 #include "engine/media/AudioSource.h"
@@ -216,6 +217,14 @@ void OpenURLOutput::Trigger() {
     // The event first: opening the link may send the app to the background.
     ModuleHost::Current().SubmitExperienceEventWebLinkTrigger(mySubModule->url);
     engine::Application::OpenURL(mySubModule->url);
+}
+
+void HapticOutput::Setup(std::shared_ptr<OutputSubmodule> submodule) {
+    mySubModule = SubmoduleAs<HapticOutputSubmodule>(submodule);
+}
+
+void HapticOutput::Trigger() {
+    engine::Handheld::Vibrate();
 }
 
 }  // namespace velmora

@@ -7,7 +7,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
 #include "modules/ModuleActor.h"
 #include "modules/interaction/InputSubmodules.h"
 
@@ -84,6 +86,31 @@ class OrientationInput : public InputActor {
         OrientationInputSubModule::OrientationType::Portrait;
     void Setup(std::shared_ptr<InputSubmodule> sourceModule, InputCallback action) override;
     void Update() override;
+};
+
+// Pointer events on the colliders of its object (the wiring gave it one).
+class TouchObjectInput : public InputActor, public engine::ColliderPointerHandler {
+  public:
+    TouchObjectInputSubModule::TouchType touchType = TouchObjectInputSubModule::TouchType::Tap;
+    void Setup(std::shared_ptr<InputSubmodule> sourceModule, InputCallback action) override;
+    void OnColliderPointerDown() override;
+    void OnColliderPointerHeld() override;
+    void OnColliderPointerUp() override;
+};
+
+// Trigger contacts of its object's collider with exactly the triggering object's colliders.
+class TriggerColliderInput : public InputActor, public engine::TriggerContactHandler {
+  public:
+    TriggerColliderInputSubModule::EventType eventType =
+        TriggerColliderInputSubModule::EventType::Enter;
+    engine::Ref<engine::GameObject> triggeringObject;
+    void Setup(std::shared_ptr<InputSubmodule> sourceModule, InputCallback action) override;
+    void OnTriggerEnter(engine::Collider& own, engine::Collider& other) override;
+    void OnTriggerStay(engine::Collider& own, engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& own, engine::Collider& other) override;
+
+  private:
+    void Contact(TriggerColliderInputSubModule::EventType type, const engine::Collider& other);
 };
 
 class TouchScreenInput : public InputActor {

@@ -117,4 +117,11 @@ class OpenURLOutput : public SetupOutput {
     void Trigger() override;
 };
 
+class HapticOutput : public SetupOutput {
+  public:
+    std::shared_ptr<HapticOutputSubmodule> mySubModule;
+    void Setup(std::shared_ptr<OutputSubmodule> submodule) override;
+    void Trigger() override;
+};
+
 }  // namespace velmora
