@@ -66,7 +66,7 @@ void MediaPlayer::CloseMedia() {
     lastRawMs_ = 0;
 }
 
-void MediaPlayer::Start() {
+void MediaPlayer::BeginPlayback() {
     if (running_) return;
     if (IsFinished()) heldMs_ = 0;  // played to its end: plays again from the start
     running_ = true;
@@ -83,7 +83,7 @@ void MediaPlayer::Play() {
         playWhenReady_ = true;
         return;
     }
-    Start();
+    BeginPlayback();
 }
 
 void MediaPlayer::Pause() {
@@ -160,7 +160,7 @@ void MediaPlayer::Update() {
         ready_ = true;
         events.Invoke(*this, MediaPlayerEvent::MetaDataReady);
         events.Invoke(*this, MediaPlayerEvent::ReadyToPlay);
-        if (playWhenReady_ && ready_) Start();
+        if (playWhenReady_ && ready_) BeginPlayback();
         return;
     }
     if (!running_ || lengthMs_ <= 0) return;
@@ -178,7 +178,7 @@ std::string ApplyToMesh::placeholderText() const {
     const MediaPlayer* mp = player.get();
     if (!mp) return {};
     const IMediaControl* c = mp->Control();
-    const auto ms = static_cast<long long>(c ? c->GetCurrentTimeMs() : 0);
+    const long long ms = std::llround(c ? c->GetCurrentTimeMs() : 0.0);
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02lld:%02lld.%03lld", ms / 60000, (ms / 1000) % 60, ms % 1000);
     return mp->mediaPath() + " " + buf;

@@ -89,7 +89,7 @@ class MediaPlayer : public Component, private IMediaControl {
     [[nodiscard]] bool IsPaused() const override { return ready_ && !running_; }
     [[nodiscard]] bool IsFinished() const override;
     [[nodiscard]] double RawMs() const;
-    void Start();
+    void BeginPlayback();
 
     std::string opened_;
     bool openPending_ = false;
