@@ -102,15 +102,16 @@ BENCHMARK(BM_Raycast)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrose
 
 int main(int argc, char** argv) {
     return bench::RunWithSummary(argc, argv, [](const bench::Times& t) {
+        // Times are in the benchmarks' unit, microseconds.
         if (double f = bench::TimeOf(t, "BM_InteractionFrameWithTap/2000"); f > 0)
             std::printf("frame with 200 sets, 2000 colliders and a tap: %.3f ms (goal < 1 ms)\n",
-                        f / 1e6);
+                        f / 1e3);
         const double r200 = bench::TimeOf(t, "BM_Raycast/200");
         const double r2k = bench::TimeOf(t, "BM_Raycast/2000");
         const double r20k = bench::TimeOf(t, "BM_Raycast/20000");
         if (r200 > 0 && r2k > 0 && r20k > 0) {
             std::printf("ray cast: %.1f us at 200, %.1f us at 2000, %.1f us at 20000 colliders\n",
-                        r200 / 1e3, r2k / 1e3, r20k / 1e3);
+                        r200, r2k, r20k);
             std::printf("growth per 10x colliders: %.2fx then %.2fx (linear: 10x)\n", r2k / r200,
                         r20k / r2k);
         }
