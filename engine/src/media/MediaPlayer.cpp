@@ -63,7 +63,6 @@ void MediaPlayer::CloseMedia() {
     finishedRaised_ = false;
     lengthMs_ = 0;
     heldMs_ = 0;
-    lastRawMs_ = 0;
 }
 
 void MediaPlayer::BeginPlayback() {
@@ -72,7 +71,6 @@ void MediaPlayer::BeginPlayback() {
     running_ = true;
     finishedRaised_ = false;
     startedAt_ = Time::time() - heldMs_ / 1000;
-    lastRawMs_ = heldMs_;
     ++playCount_;
     events.Invoke(*this, MediaPlayerEvent::Started);
 }
@@ -99,7 +97,6 @@ void MediaPlayer::Pause() {
 void MediaPlayer::Stop() {
     Pause();
     heldMs_ = 0;
-    lastRawMs_ = 0;
 }
 
 void MediaPlayer::Rewind(bool pause) {
@@ -138,7 +135,6 @@ void MediaPlayer::Seek(double ms) {
     } else {
         heldMs_ = ms;
     }
-    lastRawMs_ = ms;
     finishedRaised_ = false;
 }
 
@@ -171,7 +167,6 @@ void MediaPlayer::Update() {
         running_ = false;
         events.Invoke(*this, MediaPlayerEvent::FinishedPlaying);
     }
-    lastRawMs_ = raw;
 }
 
 std::string ApplyToMesh::placeholderText() const {

@@ -26,7 +26,8 @@ void VideoPlayer::Prepare() {
 }
 
 void VideoPlayer::Play() {
-    if (playing_ && !paused_) return;
+    // A clip that played to its end starts again; only a playing one is left alone.
+    if (isPlaying()) return;
     Prepare();
     double from = paused_ ? pausedTime_ : 0;
     if (!isLooping && length > 0 && from >= length) from = 0;

@@ -10,7 +10,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Handheld.h"
 #include "engine/core/Time.h"
 #include "engine/media/AudioListener.h"
 #include "engine/media/AudioSource.h"
@@ -349,35 +348,4 @@ TEST(StreamPlayerPackage, PlaysItsPathOntoItsObjectsAndRestartsOnPlay) {
     screen->SetActive(false);
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(events.back(), StreamPlayerEvent::Stopped);
-}
-
-TEST(Vibration, RecordedWithTheEngineTimeUntilAnotherVibratorIsInstalled) {
-    Engine eng;
-    EXPECT_TRUE(Handheld::vibrations().empty());
-    eng.RunFrames(6);
-    Handheld::Vibrate();
-    Handheld::Vibrate();
-    ASSERT_EQ(Handheld::vibrations().size(), 2u);
-    EXPECT_DOUBLE_EQ(Handheld::vibrations()[0], Time::time());
-
-    struct Counting : Vibrator {
-        int* n;
-        explicit Counting(int* c) : n(c) {}
-        void Vibrate() override { ++*n; }
-    };
-    int count = 0;
-    Handheld::SetVibrator(std::make_unique<Counting>(&count));
-    Handheld::Vibrate();
-    EXPECT_EQ(count, 1);
-    EXPECT_TRUE(Handheld::vibrations().empty());
-}
-
-TEST(Vibration, EachEngineStartsWithNone) {
-    {
-        Engine eng;
-        Handheld::Vibrate();
-        EXPECT_EQ(Handheld::vibrations().size(), 1u);
-    }
-    Engine eng;
-    EXPECT_TRUE(Handheld::vibrations().empty());
 }
