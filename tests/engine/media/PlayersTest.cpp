@@ -349,3 +349,17 @@ TEST(StreamPlayerPackage, PlaysItsPathOntoItsObjectsAndRestartsOnPlay) {
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(events.back(), StreamPlayerEvent::Stopped);
 }
+
+TEST(VideoPlayback, PlayAfterTheEndStartsAgainWithoutAnUpdateInBetween) {
+    Engine eng;
+    GameObject* g = GameObject::Create("screen");
+    g->SetActive(false);  // no updates: only the clock tells the end
+    auto* v = g->AddComponent<VideoPlayer>();
+    v->length = 1;
+    v->Play();
+    eng.RunFrames(90);
+    EXPECT_FALSE(v->isPlaying());
+    v->Play();
+    EXPECT_TRUE(v->isPlaying());
+    EXPECT_NEAR(v->time(), 0, 1e-9);
+}
