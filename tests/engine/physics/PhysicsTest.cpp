@@ -421,3 +421,22 @@ TEST(PhysicsContacts, RotatedBoxesTouchOnlyWhereTheyReallyOverlap) {
     eng.RunFrames(3);
     EXPECT_EQ(log->Count("enter b"), 1);
 }
+
+TEST(PhysicsContacts, PartsOfOneBodyDoNotTouchEachOther) {
+    Engine eng;
+    GameObject* body = GameObject::Create("body");
+    body->AddComponent<Rigidbody>();
+    GameObject* sensor = Box("sensor", {0, 0, 0});
+    sensor->transform()->SetParent(body->transform());
+    sensor->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* log = sensor->AddComponent<ContactLog>();
+    GameObject* hull = Box("hull", {0.5f, 0, 0});
+    hull->transform()->SetParent(body->transform());
+    eng.RunFrames(3);
+    EXPECT_TRUE(log->events.empty());
+
+    // The same hull on its own is touched.
+    hull->transform()->SetParent(nullptr);
+    eng.RunFrames(3);
+    EXPECT_EQ(log->Count("enter hull"), 1);
+}
