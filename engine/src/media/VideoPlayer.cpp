@@ -16,6 +16,14 @@ std::string LocalPath(const std::string& url) {
 }
 }  // namespace
 
+VideoPlayer::VideoPlayer(const VideoPlayer& other)
+    : Component(other),
+      url(other.url),
+      playOnAwake(other.playOnAwake),
+      isLooping(other.isLooping),
+      length(other.length),
+      playbackSpeed(other.playbackSpeed) {}
+
 double VideoPlayer::Raw() const {
     if (paused_ || !playing_) return pausedTime_;
     return (Time::time() - startedAt_) * playbackSpeed;

@@ -363,3 +363,34 @@ TEST(VideoPlayback, PlayAfterTheEndStartsAgainWithoutAnUpdateInBetween) {
     EXPECT_TRUE(v->isPlaying());
     EXPECT_NEAR(v->time(), 0, 1e-9);
 }
+
+TEST(PlayerCopies, ATemplatesCopyKeepsSettingsButNotListenersOrState) {
+    Engine eng;
+    GameObject* original = GameObject::Create("screen");
+    original->SetActive(false);  // as a template: its hooks wait
+    auto* v = original->AddComponent<VideoPlayer>();
+    v->url = "https://cdn.example/a.mp4";
+    v->isLooping = true;
+    v->length = 3;
+    auto* s = original->AddComponent<StreamPlayer>();
+    s->SetPath("rtmp://live.example/a");
+    int heard = 0;
+    v->prepareCompleted.Add([&](VideoPlayer&) { ++heard; });
+    s->events.Add([&](StreamPlayer&, StreamPlayerEvent) { ++heard; });
+    s->Play();
+    heard = 0;
+
+    GameObject* copy = Instantiate(*original);
+    copy->SetActive(true);
+    auto* cv = copy->GetComponent<VideoPlayer>();
+    auto* cs = copy->GetComponent<StreamPlayer>();
+    EXPECT_EQ(cv->url, v->url);
+    EXPECT_TRUE(cv->isLooping);
+    EXPECT_DOUBLE_EQ(cv->length, 3);
+    EXPECT_EQ(cs->path(), "rtmp://live.example/a");
+    EXPECT_FALSE(cs->isPlaying());
+    eng.Step();  // the copy plays on awake, so it prepares
+    EXPECT_TRUE(cv->isPrepared());
+    cs->Play();
+    EXPECT_EQ(heard, 0);  // the original's listeners stay with the original
+}
