@@ -63,16 +63,14 @@ void MediaPlayer::CloseMedia() {
     finishedRaised_ = false;
     lengthMs_ = 0;
     heldMs_ = 0;
-    lastRawMs_ = 0;
 }
 
-void MediaPlayer::Start() {
+void MediaPlayer::BeginPlayback() {
     if (running_) return;
     if (IsFinished()) heldMs_ = 0;  // played to its end: plays again from the start
     running_ = true;
     finishedRaised_ = false;
     startedAt_ = Time::time() - heldMs_ / 1000;
-    lastRawMs_ = heldMs_;
     ++playCount_;
     events.Invoke(*this, MediaPlayerEvent::Started);
 }
@@ -83,7 +81,7 @@ void MediaPlayer::Play() {
         playWhenReady_ = true;
         return;
     }
-    Start();
+    BeginPlayback();
 }
 
 void MediaPlayer::Pause() {
@@ -99,7 +97,6 @@ void MediaPlayer::Pause() {
 void MediaPlayer::Stop() {
     Pause();
     heldMs_ = 0;
-    lastRawMs_ = 0;
 }
 
 void MediaPlayer::Rewind(bool pause) {
@@ -138,7 +135,6 @@ void MediaPlayer::Seek(double ms) {
     } else {
         heldMs_ = ms;
     }
-    lastRawMs_ = ms;
     finishedRaised_ = false;
 }
 
@@ -160,7 +156,7 @@ void MediaPlayer::Update() {
         ready_ = true;
         events.Invoke(*this, MediaPlayerEvent::MetaDataReady);
         events.Invoke(*this, MediaPlayerEvent::ReadyToPlay);
-        if (playWhenReady_ && ready_) Start();
+        if (playWhenReady_ && ready_) BeginPlayback();
         return;
     }
     if (!running_ || lengthMs_ <= 0) return;
@@ -171,14 +167,13 @@ void MediaPlayer::Update() {
         running_ = false;
         events.Invoke(*this, MediaPlayerEvent::FinishedPlaying);
     }
-    lastRawMs_ = raw;
 }
 
 std::string ApplyToMesh::placeholderText() const {
     const MediaPlayer* mp = player.get();
     if (!mp) return {};
     const IMediaControl* c = mp->Control();
-    const auto ms = static_cast<long long>(c ? c->GetCurrentTimeMs() : 0);
+    const long long ms = std::llround(c ? c->GetCurrentTimeMs() : 0.0);
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02lld:%02lld.%03lld", ms / 60000, (ms / 1000) % 60, ms % 1000);
     return mp->mediaPath() + " " + buf;

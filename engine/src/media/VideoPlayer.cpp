@@ -16,6 +16,14 @@ std::string LocalPath(const std::string& url) {
 }
 }  // namespace
 
+VideoPlayer::VideoPlayer(const VideoPlayer& other)
+    : Component(other),
+      url(other.url),
+      playOnAwake(other.playOnAwake),
+      isLooping(other.isLooping),
+      length(other.length),
+      playbackSpeed(other.playbackSpeed) {}
+
 double VideoPlayer::Raw() const {
     if (paused_ || !playing_) return pausedTime_;
     return (Time::time() - startedAt_) * playbackSpeed;
@@ -26,7 +34,8 @@ void VideoPlayer::Prepare() {
 }
 
 void VideoPlayer::Play() {
-    if (playing_ && !paused_) return;
+    // A clip that played to its end starts again; only a playing one is left alone.
+    if (isPlaying()) return;
     Prepare();
     double from = paused_ ? pausedTime_ : 0;
     if (!isLooping && length > 0 && from >= length) from = 0;

@@ -89,7 +89,7 @@ class MediaPlayer : public Component, private IMediaControl {
     [[nodiscard]] bool IsPaused() const override { return ready_ && !running_; }
     [[nodiscard]] bool IsFinished() const override;
     [[nodiscard]] double RawMs() const;
-    void Start();
+    void BeginPlayback();
 
     std::string opened_;
     bool openPending_ = false;
@@ -101,7 +101,6 @@ class MediaPlayer : public Component, private IMediaControl {
     double lengthMs_ = 0;
     double startedAt_ = 0;  // engine time at which the play time was 0
     double heldMs_ = 0;     // the play time while not running
-    double lastRawMs_ = 0;
     int playCount_ = 0;
 };
 

@@ -19,7 +19,8 @@ enum class StreamPlayerEvent : std::int32_t { Started, Stopped, Error };
 class StreamPlayer : public Component {
   public:
     StreamPlayer() = default;
-    StreamPlayer(const StreamPlayer&) = default;
+    // A copy (a template's) takes the path only: no listeners, no objects, not playing.
+    StreamPlayer(const StreamPlayer& other) : Component(other), path_(other.path_) {}
 
     void SetPath(std::string url);
     [[nodiscard]] const std::string& path() const { return path_; }

@@ -16,6 +16,10 @@ namespace engine {
 
 class VideoPlayer : public Component {
   public:
+    VideoPlayer() = default;
+    // A copy (a template's) takes the settings: no listeners, not playing, not prepared.
+    VideoPlayer(const VideoPlayer& other);
+
     std::string url;
     bool playOnAwake = true;
     bool isLooping = false;
