@@ -9,6 +9,7 @@
 #include "backend/ArcClient.h"
 #include "backend/CatalogueRecords.h"
 #include "core/ARManager.h"
+#include "core/Velm.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -83,6 +84,28 @@ struct ExperienceViewer::Host : ModuleHost {
     [[nodiscard]] const engine::serialize::Json* CurrentExperienceProperties() const override {
         auto& record = velmora::ExperienceViewer::currentlyLoadedExperienceInfo;
         return record ? &record->properties : nullptr;
+    }
+    [[nodiscard]] engine::Event<>* ExperiencePlaced() const override {
+        return &velmora::ExperienceViewer::onExperiencePlaced;
+    }
+    // The tracking inputs follow the controller's events and the viewer's own relays, so image
+    // tracking in the viewing scene reaches them too (docs/interactions.md).
+    [[nodiscard]] std::vector<engine::Event<>*> TrackingFound() const override {
+        return {&Velm::onTrackingFound, &velmora::ExperienceViewer::onTrackingFound};
+    }
+    [[nodiscard]] std::vector<engine::Event<>*> TrackingLost() const override {
+        return {&Velm::onTrackingLost, &velmora::ExperienceViewer::onTrackingLost};
+    }
+    [[nodiscard]] std::string StagedExperienceId() const override {
+        auto& staged = SceneDirector::stagedExperienceInfo;
+        return staged ? staged->id : std::string();
+    }
+    void SubmitInExperienceEventTrigger(std::string_view experienceId,
+                                        std::string_view analyticsId) const override {
+        ArcClient::SubmitInExperienceEventTrigger(experienceId, analyticsId);
+    }
+    void SubmitExperienceEventWebLinkTrigger(std::string_view url) const override {
+        ArcClient::SubmitExperienceEventWebLinkTrigger(url);
     }
 };
 

@@ -2,6 +2,7 @@
 // bundle code so the asset types themselves need no serializer.
 #include "engine/graphics/Material.h"
 #include "engine/graphics/PostProcessProfile.h"
+#include "engine/media/Animation.h"
 #include "engine/media/AnimatorController.h"
 #include "engine/serialize/Serialize.h"
 
@@ -32,9 +33,25 @@ void AnimatorState::Fields(serialize::FieldList<AnimatorState>& f) {
     f("name", &AnimatorState::name)("length", &AnimatorState::length)("loop", &AnimatorState::loop);
 }
 
+void AnimatorCondition::Fields(serialize::FieldList<AnimatorCondition>& f) {
+    f("mode", &AnimatorCondition::mode)("parameter", &AnimatorCondition::parameter)(
+        "threshold", &AnimatorCondition::threshold);
+}
+
+void AnimatorTransition::Fields(serialize::FieldList<AnimatorTransition>& f) {
+    f("from", &AnimatorTransition::from)("to", &AnimatorTransition::to)(
+        "conditions", &AnimatorTransition::conditions)(
+        "hasExitTime", &AnimatorTransition::hasExitTime)("exitTime", &AnimatorTransition::exitTime);
+}
+
 void AnimatorController::Fields(serialize::FieldList<AnimatorController>& f) {
     f("parameters", &AnimatorController::parameters)("states", &AnimatorController::states)(
-        "defaultState", &AnimatorController::defaultState);
+        "defaultState", &AnimatorController::defaultState)("transitions",
+                                                           &AnimatorController::transitions);
+}
+
+void AnimationClip::Fields(serialize::FieldList<AnimationClip>& f) {
+    f("length", &AnimationClip::length)("wrapMode", &AnimationClip::wrapMode);
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/graphics/MeshFilter.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/SkinnedMeshRenderer.h"
+#include "engine/media/Animation.h"
 #include "engine/media/Animator.h"
 #include "engine/media/AudioListener.h"
 #include "engine/media/AudioSource.h"
@@ -15,6 +16,7 @@
 #include "engine/media/VideoPlayer.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/serialize/RefCodec.h"
 #include "engine/serialize/Serialize.h"
@@ -58,6 +60,16 @@ void SphereCollider::Fields(FieldList<SphereCollider>& f) {
 
 void MeshCollider::Fields(FieldList<MeshCollider>& f) {
     f.Base<Collider>()("mesh", &MeshCollider::sharedMesh)("convex", &MeshCollider::convex);
+}
+
+void Rigidbody::Fields(FieldList<Rigidbody>& f) {
+    f("mass", &Rigidbody::mass)("isKinematic", &Rigidbody::isKinematic)("useGravity",
+                                                                        &Rigidbody::useGravity);
+}
+
+void Animation::Fields(FieldList<Animation>& f) {
+    f("clip", &Animation::clip)("clips", &Animation::clips)(
+        "playAutomatically", &Animation::playAutomatically)("wrapMode", &Animation::wrapMode);
 }
 
 void Camera::Fields(FieldList<Camera>& f) {
@@ -112,12 +124,14 @@ void RegisterEngineComponents() {
         RegisterComponent<BoxCollider>("BoxCollider");
         RegisterComponent<SphereCollider>("SphereCollider");
         RegisterComponent<MeshCollider>("MeshCollider");
+        RegisterComponent<Rigidbody>("Rigidbody");
         RegisterComponent<Camera>("Camera");
         RegisterComponent<Light>("Light");
         RegisterComponent<AudioSource>("AudioSource");
         RegisterComponent<AudioListener>("AudioListener");
         RegisterComponent<Canvas>("Canvas");
         RegisterComponent<Animator>("Animator");
+        RegisterComponent<Animation>("Animation");
         RegisterComponent<ParticleSystem>("ParticleSystem");
         RegisterComponent<VideoPlayer>("VideoPlayer");
     });

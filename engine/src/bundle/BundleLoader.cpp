@@ -17,6 +17,7 @@
 #include "engine/graphics/Material.h"
 #include "engine/graphics/PostProcessProfile.h"
 #include "engine/graphics/Texture2D.h"
+#include "engine/media/Animation.h"
 #include "engine/media/AnimatorController.h"
 #include "engine/media/AudioClip.h"
 #include "engine/serialize/Serialize.h"
@@ -329,6 +330,15 @@ bool BundleLoader::DecodeJson(const Item& item, std::vector<std::uint8_t>& bytes
         entry->object = controller;
         entry->asset = controller;
         entry->type = typeid(AnimatorController);
+    } else if (item.type == "AnimationClip") {
+        auto clip = std::make_shared<AnimationClip>();
+        if (auto r = serialize::ReadInto(json, *clip, options); !r)
+            return Abandon(where + ": " + r.error());
+        if (!(clip->length >= 0)) return Abandon(where + ": length: negative");
+        clip->name = item.name;
+        entry->object = clip;
+        entry->asset = clip;
+        entry->type = typeid(AnimationClip);
     } else if (item.type == "PostProcessProfile") {
         auto profile = std::make_shared<PostProcessProfile>();
         if (auto r = serialize::ReadInto(json, *profile, options); !r)

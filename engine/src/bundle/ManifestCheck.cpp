@@ -86,7 +86,7 @@ Result<std::vector<ManifestAsset>> CheckManifest(const serialize::Json& m) {
         if (kFiles.count(item.type)) {
             item.phase = 0;
         } else if (item.type == "Material" || item.type == "AnimatorController" ||
-                   item.type == "PostProcessProfile") {
+                   item.type == "PostProcessProfile" || item.type == "AnimationClip") {
             item.phase = 1;
         } else if (item.type == "GameObject") {
             item.phase = 3;

@@ -109,6 +109,14 @@ void Engine::RemoveFramePump(int id) {
     world_->pumps().Remove(id);
 }
 
+int Engine::AddFixedStepPump(std::function<void()> pump) {
+    return world_->fixedPumps().Add(std::move(pump));
+}
+
+void Engine::RemoveFixedStepPump(int id) {
+    world_->fixedPumps().Remove(id);
+}
+
 void Engine::SetFrameRenderHook(std::function<void()> hook) {
     world_->SetRenderHook(std::move(hook));
 }

@@ -22,6 +22,7 @@ void World::Step() {
     clock_.BeginFrame();
     while (clock_.BeginFixedStep()) {
         hooks_.RunFixedUpdates();
+        fixedPumps_.Run();
         clock_.EndFixedStep();
     }
     pumps_.Run();

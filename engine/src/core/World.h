@@ -35,6 +35,7 @@ class World {
 
     [[nodiscard]] detail::FrameClock& clock() { return clock_; }
     [[nodiscard]] detail::FramePumps& pumps() { return pumps_; }
+    [[nodiscard]] detail::FramePumps& fixedPumps() { return fixedPumps_; }
     [[nodiscard]] detail::SceneSet& scenes() { return scenes_; }
     [[nodiscard]] detail::Lifecycle& lifecycle() { return lifecycle_; }
     [[nodiscard]] detail::RoutineScheduler& routines() { return routines_; }
@@ -46,6 +47,7 @@ class World {
 
     detail::FrameClock clock_;
     detail::FramePumps pumps_;
+    detail::FramePumps fixedPumps_;  // after each fixed step's updates
     detail::HookLists hooks_;
     detail::RoutineScheduler routines_;
     detail::TimerQueue timers_;

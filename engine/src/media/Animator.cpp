@@ -1,7 +1,10 @@
 #include "engine/media/Animator.h"
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 
@@ -36,6 +39,7 @@ void Animator::EnsureInitialized() const {
         values_.emplace(p.name, v);
     }
     if (const AnimatorState* s = runtimeAnimatorController->entryState()) state_ = s->name;
+    stateTime_ = 0;
 }
 
 void Animator::Reset() {
@@ -116,12 +120,93 @@ void Animator::Play(std::string_view stateName) {
                      "' has no state \"" + std::string(stateName) + "\"");
         return;
     }
-    state_ = std::string(stateName);
+    Enter(std::string(stateName));
+}
+
+void Animator::Enter(const std::string& state) {
+    state_ = state;
+    stateTime_ = 0;
+    ++stateChanges_;
 }
 
 std::string Animator::currentState() const {
     EnsureInitialized();
     return state_;
+}
+
+float Animator::stateTime() const {
+    EnsureInitialized();
+    return stateTime_;
+}
+
+float Animator::normalizedTime() const {
+    EnsureInitialized();
+    const AnimatorState* s =
+        runtimeAnimatorController ? runtimeAnimatorController->FindState(state_) : nullptr;
+    if (!s || s->length <= 0) return 0;
+    return stateTime_ / s->length;
+}
+
+bool Animator::Holds(const AnimatorCondition& c) const {
+    auto it = values_.find(c.parameter);
+    if (it == values_.end()) return false;
+    const Value& v = it->second;
+    const bool number = v.type == AnimatorControllerParameterType::Float ||
+                        v.type == AnimatorControllerParameterType::Int;
+    const float x = v.type == AnimatorControllerParameterType::Int ? static_cast<float>(v.i) : v.f;
+    switch (c.mode) {
+        case AnimatorConditionMode::If:
+            return !number && v.b;
+        case AnimatorConditionMode::IfNot:
+            return !number && !v.b;
+        case AnimatorConditionMode::Greater:
+            return number && x > c.threshold;
+        case AnimatorConditionMode::Less:
+            return number && x < c.threshold;
+        case AnimatorConditionMode::Equals:
+            return v.type == AnimatorControllerParameterType::Int
+                       ? v.i == static_cast<int>(std::lround(c.threshold))
+                       : number && x == c.threshold;
+        case AnimatorConditionMode::NotEqual:
+            return v.type == AnimatorControllerParameterType::Int
+                       ? v.i != static_cast<int>(std::lround(c.threshold))
+                       : number && x != c.threshold;
+    }
+    return false;
+}
+
+void Animator::Update() {
+    EnsureInitialized();
+    const AnimatorController* ctl = runtimeAnimatorController.get();
+    if (!ctl || !ctl->IsAlive() || state_.empty()) return;
+    stateTime_ += Time::deltaTime() * speed;
+    const AnimatorState* here = ctl->FindState(state_);
+    const float normalized = here && here->length > 0 ? stateTime_ / here->length : 0;
+    // Any-state transitions first, then the current state's, each in list order; the first
+    // that holds is taken, one per frame.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const AnimatorTransition& t : ctl->transitions) {
+            if (pass == 0 ? !t.from.empty() : t.from != state_) continue;
+            if (t.hasExitTime && normalized < t.exitTime) continue;
+            bool holds = true;
+            for (const AnimatorCondition& c : t.conditions) {
+                if (!Holds(c)) {
+                    holds = false;
+                    break;
+                }
+            }
+            if (!holds) continue;
+            if (t.conditions.empty() && !t.hasExitTime) continue;  // would fire every frame
+            for (const AnimatorCondition& c : t.conditions) {
+                auto it = values_.find(c.parameter);
+                if (it != values_.end() &&
+                    it->second.type == AnimatorControllerParameterType::Trigger)
+                    it->second.b = false;  // used up
+            }
+            Enter(t.to);
+            return;
+        }
+    }
 }
 
 void Animator::OnDisable() {

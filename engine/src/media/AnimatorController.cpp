@@ -44,12 +44,37 @@ Result<void> AnimatorController::Validate() const {
     }
     if (!defaultState.empty() && !FindState(defaultState))
         return Fail("defaultState: no state \"" + defaultState + "\"");
+    for (std::size_t i = 0; i < transitions.size(); ++i) {
+        const auto& t = transitions[i];
+        const std::string at = "transitions[" + std::to_string(i) + "]";
+        if (!t.from.empty() && !FindState(t.from))
+            return Fail(at + ".from: no state \"" + t.from + "\"");
+        if (!FindState(t.to)) return Fail(at + ".to: no state \"" + t.to + "\"");
+        for (std::size_t k = 0; k < t.conditions.size(); ++k) {
+            const auto& c = t.conditions[k];
+            const std::string cat = at + ".conditions[" + std::to_string(k) + "]";
+            const AnimatorControllerParameter* p = FindParameter(c.parameter);
+            if (!p) return Fail(cat + ".parameter: no parameter \"" + c.parameter + "\"");
+            const bool flag = p->type == AnimatorControllerParameterType::Bool ||
+                              p->type == AnimatorControllerParameterType::Trigger;
+            const bool flagMode =
+                c.mode == AnimatorConditionMode::If || c.mode == AnimatorConditionMode::IfNot;
+            const auto m = static_cast<std::int32_t>(c.mode);
+            if (m < 1 || m > 7 || m == 5)
+                return Fail(cat + ".mode: " + std::to_string(m) + " is unknown");
+            if (flag != flagMode)
+                return Fail(cat + ".mode: does not fit the " +
+                            (flag ? std::string("bool or trigger") : std::string("number")) +
+                            " parameter \"" + c.parameter + "\"");
+        }
+    }
     return Ok();
 }
 
 void AnimatorController::ReleaseData() {
     parameters.clear();
     states.clear();
+    transitions.clear();
 }
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #include "engine/media/AudioSource.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/media/AudioListener.h"
 
 namespace engine {
 
@@ -14,6 +16,22 @@ void AudioSource::Play() {
     playing_ = true;
     paused_ = false;
     startedAt_ = Time::time();
+    ++playCount_;
+}
+
+void AudioSource::SetTime(float seconds) {
+    if (!clip || !clip->IsAlive()) return;
+    double t = std::clamp(static_cast<double>(seconds), 0.0, static_cast<double>(clip->length()));
+    if (paused_) {
+        pausedAt_ = t;
+    } else {
+        startedAt_ = Time::time() - t / (pitch > 0 ? pitch : 1);
+    }
+}
+
+float AudioSource::effectiveVolume() const {
+    if (mute || !isPlaying()) return 0;
+    return std::clamp(volume, 0.0f, 1.0f) * std::clamp(AudioListener::volume, 0.0f, 1.0f);
 }
 
 void AudioSource::Stop() {

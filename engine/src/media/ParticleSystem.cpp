@@ -7,19 +7,36 @@
 
 namespace engine {
 
+double ParticleSystem::Now() const {
+    return pausedAt_ >= 0 ? pausedAt_ : Time::time() - pausedFor_;
+}
+
 void ParticleSystem::Play() {
+    if (pausedAt_ >= 0) {
+        pausedFor_ = Time::time() - pausedAt_;
+        pausedAt_ = -1;
+    }
     if (isEmitting()) return;
     started_ = true;
-    startedAt_ = Time::time();
+    startedAt_ = Now();
     stoppedAt_ = -1;
 }
 
 void ParticleSystem::Stop() {
-    if (isEmitting()) stoppedAt_ = Time::time();
+    // A stopped system's particles live out their time: the clock runs again.
+    if (pausedAt_ >= 0) {
+        pausedFor_ = Time::time() - pausedAt_;
+        pausedAt_ = -1;
+    }
+    if (isEmitting()) stoppedAt_ = Now();
+}
+
+void ParticleSystem::Pause() {
+    if (pausedAt_ < 0) pausedAt_ = Time::time() - pausedFor_;
 }
 
 void ParticleSystem::Clear() {
-    clearedAt_ = Time::time();
+    clearedAt_ = Now();
 }
 
 double ParticleSystem::EmitEnd() const {
@@ -29,12 +46,12 @@ double ParticleSystem::EmitEnd() const {
 }
 
 bool ParticleSystem::isEmitting() const {
-    return started_ && Time::time() < EmitEnd();
+    return started_ && pausedAt_ < 0 && Now() < EmitEnd();
 }
 
 int ParticleSystem::particleCount() const {
     if (!started_) return 0;
-    double now = Time::time();
+    double now = Now();
     double from = std::max({startedAt_, now - std::max(0.0f, startLifetime), clearedAt_});
     double to = std::min(now, EmitEnd());
     if (to <= from) return 0;
@@ -42,10 +59,10 @@ int ParticleSystem::particleCount() const {
 }
 
 bool ParticleSystem::isPlaying() const {
-    if (!started_) return false;
+    if (!started_ || pausedAt_ >= 0) return false;
     if (isEmitting()) return true;
     double lastDeath = EmitEnd() + std::max(0.0f, startLifetime);
-    return Time::time() < lastDeath && clearedAt_ < EmitEnd();
+    return Now() < lastDeath && clearedAt_ < EmitEnd();
 }
 
 void ParticleSystem::OnEnable() {

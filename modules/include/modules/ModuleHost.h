@@ -5,7 +5,12 @@
 //
 //   struct ViewerHost : ModuleHost { engine::Transform* CustomCanvas() const override; ... };
 //   ModuleHost::Install(&viewerHost);   // and Install(nullptr) when the viewer goes
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Transform.h"
 #include "engine/serialize/ClassInfo.h"
 
@@ -26,6 +31,19 @@ class ModuleHost {
     // The main camera's transform ("[user]"). Default: the first active object tagged
     // "MainCamera" that carries an enabled camera.
     [[nodiscard]] virtual engine::Transform* MainCamera() const;
+
+    // The viewer's experience-placed event. Default: none.
+    [[nodiscard]] virtual engine::Event<>* ExperiencePlaced() const { return nullptr; }
+    // The tracking events the tracking inputs follow (the controller's and the viewer's; see
+    // docs/interactions.md). Default: none.
+    [[nodiscard]] virtual std::vector<engine::Event<>*> TrackingFound() const { return {}; }
+    [[nodiscard]] virtual std::vector<engine::Event<>*> TrackingLost() const { return {}; }
+    // Id of the staged experience record ("preview" for a developer preview). Default: empty.
+    [[nodiscard]] virtual std::string StagedExperienceId() const { return {}; }
+    // The activity events of an interaction set and of a web link. Default: not sent.
+    virtual void SubmitInExperienceEventTrigger(std::string_view /*experienceId*/,
+                                                std::string_view /*analyticsId*/) const {}
+    virtual void SubmitExperienceEventWebLinkTrigger(std::string_view /*url*/) const {}
 
     // The installed host, or one with the defaults.
     [[nodiscard]] static const ModuleHost& Current();

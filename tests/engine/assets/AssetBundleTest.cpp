@@ -14,8 +14,10 @@
 #include "engine/graphics/MeshFilter.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/Texture2D.h"
+#include "engine/media/Animation.h"
 #include "engine/media/AnimatorController.h"
 #include "engine/media/AudioClip.h"
+#include "engine/physics/Rigidbody.h"
 #include "support/BundleBuilder.h"
 #include "support/BundleFormat.h"
 #include "support/TempDir.h"
@@ -64,7 +66,12 @@ BundleBuilder Everything() {
               {{"parameters",
                 {{{"name", "Open"}, {"type", 3}},
                  {{"name", "Step"}, {"type", 1}, {"defaultInt", 2}}}},
-               {"states", {{{"name", "Closed"}}, {{"name", "Opened"}}}}})
+               {"states", {{{"name", "Closed"}}, {{"name", "Opened"}}}},
+               {"transitions",
+                {{{"from", "Closed"},
+                  {"to", "Opened"},
+                  {"conditions", {{{"mode", 1}, {"parameter", "Open"}}}}}}}})
+        .Json("Swing", "AnimationClip", "anim/swing.json", {{"length", 1.5}, {"wrapMode", 2}})
         .Json(
             "Data", "BundleTestDeck", "data.json",
             {{"cards",
@@ -127,6 +134,16 @@ TEST(AssetBundle, LoadsEveryAssetKind) {
     ASSERT_EQ(door->parameters.size(), 2u);
     EXPECT_EQ(door->parameters[0].type, AnimatorControllerParameterType::Trigger);
     EXPECT_EQ(door->entryState()->name, "Closed");
+    ASSERT_EQ(door->transitions.size(), 1u);
+    EXPECT_EQ(door->transitions[0].to, "Opened");
+    ASSERT_EQ(door->transitions[0].conditions.size(), 1u);
+    EXPECT_EQ(door->transitions[0].conditions[0].mode, AnimatorConditionMode::If);
+
+    auto swing = bundle->LoadAsset<AnimationClip>("Swing");
+    ASSERT_TRUE(swing);
+    EXPECT_EQ(swing->name, "Swing");
+    EXPECT_FLOAT_EQ(swing->length, 1.5f);
+    EXPECT_EQ(swing->wrapMode, WrapMode::Loop);
 
     auto deck = bundle->LoadAsset<Deck>("Data");
     ASSERT_TRUE(deck);
@@ -141,7 +158,7 @@ TEST(AssetBundle, LoadAssetChecksTheType) {
     EXPECT_FALSE(bundle->LoadAsset<Mesh>("Logo"));
     EXPECT_FALSE(bundle->LoadAsset<Texture2D>("Missing"));
     EXPECT_TRUE(bundle->Contains("Beep"));
-    EXPECT_EQ(bundle->GetAllAssetNames().size(), 9u);
+    EXPECT_EQ(bundle->GetAllAssetNames().size(), 10u);
 }
 
 TEST(AssetBundle, LoadsFromAFileAsFromMemory) {
@@ -224,6 +241,13 @@ TEST(AssetBundle, TemplatesCarryComponentsAssetsAndInnerReferences) {
                   {"materials", {{{"$asset", "Red"}}}},
                   {"probeAnchor", {{"$ref", "box"}}}}}}},
               {{"name", "Hidden"}, {"active", false}, {"layer", 8}},
+              {{"name", "Gate"},
+               {"components",
+                {{{"$type", "Animation"},
+                  {"clip", {{"$asset", "Swing"}}},
+                  {"clips", {{{"$asset", "Swing"}}}},
+                  {"playAutomatically", false}},
+                 {{"$type", "Rigidbody"}, {"isKinematic", true}}}}},
               {{"name", "Flat"},
                {"components",
                 {{{"$type", "MeshFilter"}, {"mesh", {{"$asset", "Tri"}}}},
@@ -243,6 +267,12 @@ TEST(AssetBundle, TemplatesCarryComponentsAssetsAndInnerReferences) {
     ASSERT_TRUE(hidden);
     EXPECT_FALSE(hidden->gameObject()->activeSelf());
     EXPECT_EQ(hidden->gameObject()->layer, 8);
+    GameObject* gate = root->transform()->Find("Gate")->gameObject();
+    ASSERT_TRUE(gate->GetComponent<Animation>());
+    EXPECT_EQ(gate->GetComponent<Animation>()->clip, bundle->LoadAsset<AnimationClip>("Swing"));
+    EXPECT_FALSE(gate->GetComponent<Animation>()->playAutomatically);
+    ASSERT_TRUE(gate->GetComponent<Rigidbody>());
+    EXPECT_TRUE(gate->GetComponent<Rigidbody>()->isKinematic);
     // A renderer's local box is its mesh's.
     auto* flat = root->transform()->Find("Flat")->gameObject()->GetComponent<MeshRenderer>();
     ASSERT_TRUE(flat);

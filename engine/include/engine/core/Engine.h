@@ -50,6 +50,9 @@ class Engine {
     // Called once per frame before the updates (web requests, bundle loads). Returns an id.
     int AddFramePump(std::function<void()> pump);
     void RemoveFramePump(int id);
+    // Called after the fixed updates of every fixed step (the physics contacts). Returns an id.
+    int AddFixedStepPump(std::function<void()> pump);
+    void RemoveFixedStepPump(int id);
     // Called once per frame after the late updates, before the end-of-frame waits: the render
     // layer builds and draws the frame here (engine/render/RenderDevice.h). One hook; null
     // removes it.

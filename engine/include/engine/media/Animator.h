@@ -1,6 +1,7 @@
 #pragma once
-// Runs an AnimatorController: named parameters (trigger, int, bool, float) and the current
-// state. A simulated player: no poses are computed, the values and state are what callers see.
+// Runs an AnimatorController: named parameters (trigger, int, bool, float), the current state
+// and its transitions, evaluated once a frame (docs/animation.md). A simulated player: no poses
+// are computed, the values, the state and its time are what callers see.
 #include <map>
 #include <memory>
 #include <string>
@@ -35,9 +36,17 @@ class Animator : public Component {
     [[nodiscard]] float GetFloat(std::string_view name) const;
     [[nodiscard]] bool HasParameter(std::string_view name) const;
 
+    // Enters `stateName` at once, from its start.
     void Play(std::string_view stateName);
     [[nodiscard]] std::string currentState() const;
+    // Seconds spent in the current state (scaled by `speed`), and in lengths of the state.
+    [[nodiscard]] float stateTime() const;
+    [[nodiscard]] float normalizedTime() const;
+    // State changes so far (transitions taken and Play calls).
+    [[nodiscard]] int stateChanges() const { return stateChanges_; }
 
+    // Advances the state's time and takes at most one transition.
+    void Update() override;
     void OnDisable() override;
 
     static void Fields(serialize::FieldList<Animator>& f);
@@ -54,10 +63,14 @@ class Animator : public Component {
     const Value* Find(std::string_view name, AnimatorControllerParameterType type) const;
     void EnsureInitialized() const;
     void Reset();
+    [[nodiscard]] bool Holds(const AnimatorCondition& c) const;
+    void Enter(const std::string& state);
 
     mutable bool initialized_ = false;
     mutable std::map<std::string, Value, std::less<>> values_;
     mutable std::string state_;
+    mutable float stateTime_ = 0;
+    int stateChanges_ = 0;
 };
 
 }  // namespace engine

@@ -30,6 +30,13 @@ class AudioSource : public Component {
     // False once a clip that does not loop has played to its end.
     [[nodiscard]] bool isPlaying() const;
     [[nodiscard]] float time() const;  // seconds into the clip
+    // Moves the play head (clamped to the clip); playing or paused state is kept.
+    void SetTime(float seconds);
+    [[nodiscard]] bool isPaused() const { return playing_ && paused_; }
+    // What the device would hear: volume x the global volume (AudioListener::volume), 0 when
+    // muted or not playing.
+    [[nodiscard]] float effectiveVolume() const;
+    [[nodiscard]] int playCount() const { return playCount_; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -42,6 +49,7 @@ class AudioSource : public Component {
     bool paused_ = false;
     double startedAt_ = 0;
     double pausedAt_ = 0;
+    int playCount_ = 0;
 };
 
 }  // namespace engine

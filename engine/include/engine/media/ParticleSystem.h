@@ -18,11 +18,15 @@ class ParticleSystem : public Component {
     float startLifetime = 5;
     float rateOverTime = 10;  // particles per second
 
-    void Play();
+    void Play();  // from a pause: resumes; otherwise starts a new emission
     void Stop();  // stops emitting; live particles remain until they expire
+    // Freezes the system: no emission, live particles neither age nor expire, until Play.
+    void Pause();
     void Clear();
     [[nodiscard]] bool isEmitting() const;
-    [[nodiscard]] bool isPlaying() const;  // emitting or with live particles
+    [[nodiscard]] bool isPlaying() const;  // emitting or with live particles, not paused
+    [[nodiscard]] bool isPaused() const { return pausedAt_ >= 0; }
+    [[nodiscard]] bool isStopped() const { return !isPlaying() && !isPaused(); }
     [[nodiscard]] int particleCount() const;
 
     void OnEnable() override;
@@ -35,6 +39,9 @@ class ParticleSystem : public Component {
     double startedAt_ = 0;
     double stoppedAt_ = -1;  // < 0: not stopped
     double clearedAt_ = -1;
+    [[nodiscard]] double Now() const;  // the system's clock: engine time less the pauses
+    double pausedAt_ = -1;             // the system's clock when paused; < 0: not paused
+    double pausedFor_ = 0;             // engine seconds spent paused
 };
 
 }  // namespace engine

@@ -18,6 +18,8 @@ class BoxCollider : public Collider {
     Vector3 size = Vector3::one();
 
     [[nodiscard]] Bounds bounds() const override;
+    [[nodiscard]] bool RaycastShape(const Ray& ray, float maxDistance,
+                                    RaycastHit& hit) const override;
 
     static void Fields(serialize::FieldList<BoxCollider>& f);
 };

@@ -18,6 +18,8 @@ class MeshCollider : public Collider {
 
     // The mesh's box under the object's transform (a point at the object without a mesh).
     [[nodiscard]] Bounds bounds() const override;
+    [[nodiscard]] bool RaycastShape(const Ray& ray, float maxDistance,
+                                    RaycastHit& hit) const override;
 
     static void Fields(serialize::FieldList<MeshCollider>& f);
 };

@@ -18,6 +18,8 @@ class SphereCollider : public Collider {
     float radius = 0.5f;
 
     [[nodiscard]] Bounds bounds() const override;
+    [[nodiscard]] bool RaycastShape(const Ray& ray, float maxDistance,
+                                    RaycastHit& hit) const override;
 
     static void Fields(serialize::FieldList<SphereCollider>& f);
 };
