@@ -29,8 +29,10 @@
 #include "modules/ModuleHost.h"
 #include "modules/interaction/InputOutputModule.h"
 #include "modules/portal/PortalModule.h"
+#include "modules/quiz/Quiz.h"
 #include "modules/rotator/RotatorModule.h"
 #include "modules/ui/UIModule.h"
+#include "modules/video/VideoActor.h"
 #include "modules/video/VideoModule.h"
 #include "support/BundleBuilder.h"
 #include "support/MathExpect.h"
@@ -411,6 +413,17 @@ TEST_F(Viewer, TheViewerAndTheInPlacePathKnowDifferentKindsAndOrders) {
         for (const auto& line : log.entries())
             if (line.text.rfind("Found ", 0) == 0) found.push_back(line.text);
         EXPECT_EQ(found, c.lines);
+        if (std::string(c.who) == "viewer") {
+            // The actors of the kinds: the quiz on the experience root, the video on its screen.
+            // Not yet placed: the experience is inactive.
+            engine::Transform* shown = viewer->arAnchor->transform();
+            auto* quiz = shown->gameObject()->GetComponentInChildren<Quiz>(true);
+            ASSERT_NE(quiz, nullptr);
+            EXPECT_NE(quiz->quizModule, nullptr);
+            auto* video = shown->gameObject()->GetComponentInChildren<VideoActor>(true);
+            ASSERT_NE(video, nullptr);
+            EXPECT_EQ(video->gameObject()->name, "Screen");
+        }
     }
 }
 
