@@ -111,7 +111,7 @@ struct ExperienceViewer::Host : ModuleHost {
     [[nodiscard]] int SecondsSinceExperienceLoad() const override {
         return ArcClient::GetSecondsSinceExperienceLoad();
     }
-    [[nodiscard]] engine::Event<>* ExperiencePlacedEvent() const override {
+    [[nodiscard]] engine::Event<>* ExperiencePlaced() const override {
         return &velmora::ExperienceViewer::onExperiencePlaced;
     }
 };

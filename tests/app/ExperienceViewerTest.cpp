@@ -497,7 +497,7 @@ TEST_F(Viewer, TheModulesSeeTheShownRecordAndTheViewersServicesThroughTheHost) {
     EXPECT_EQ(host.ModuleTemplate("Video"), tmpl.get());
     EXPECT_EQ(host.SaveLocalTempFile({7, 8}, "v.mp4"), app.dataRoot() + "/cache/temp/v.mp4");
     EXPECT_EQ(host.SaveLocalTempFile({7}, "../v.mp4"), "");
-    EXPECT_EQ(host.ExperiencePlacedEvent(), &ExperienceViewer::onExperiencePlaced);
+    EXPECT_EQ(host.ExperiencePlaced(), &ExperienceViewer::onExperiencePlaced);
 }
 
 TEST_F(Viewer, TheQuizClockCountsWholeSecondsSinceTheExperienceWasOpened) {

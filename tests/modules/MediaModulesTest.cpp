@@ -50,7 +50,7 @@ struct MediaHost final : ModuleHost {
         testsupport::WriteBytes(tempFolder / name, bytes);
         return (tempFolder / name).string();
     }
-    engine::Event<>* ExperiencePlacedEvent() const override { return &placed; }
+    engine::Event<>* ExperiencePlaced() const override { return &placed; }
 };
 
 // A running scene with an app manager (the error queue), an experience root and the host.

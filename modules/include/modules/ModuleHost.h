@@ -67,7 +67,7 @@ class ModuleHost {
     }
     [[nodiscard]] virtual int SecondsSinceExperienceLoad() const { return 0; }
     // The viewer's experience-placed event, or null. Default: none.
-    [[nodiscard]] virtual engine::Event<>* ExperiencePlacedEvent() const { return nullptr; }
+    [[nodiscard]] virtual engine::Event<>* ExperiencePlaced() const { return nullptr; }
 
     // The installed host, or one with the defaults.
     [[nodiscard]] static const ModuleHost& Current();

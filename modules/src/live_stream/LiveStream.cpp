@@ -41,7 +41,7 @@ void LiveStream::PlayVideo() {
 
 void LiveStream::Subscribe() {
     if (placed_) return;
-    placed_ = ModuleHost::Current().ExperiencePlacedEvent();
+    placed_ = ModuleHost::Current().ExperiencePlaced();
     if (placed_) placedId_ = placed_->Add([this] { PlayVideo(); }, this);
 }
 
