@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "ViewingRig.h"
@@ -15,10 +16,12 @@
 #include "engine/graphics/Light.h"
 #include "engine/graphics/Material.h"
 #include "engine/media/AudioSource.h"
+#include "engine/media/MediaPlayer.h"
 #include "engine/render/StatsOverlay.h"
 #include "menus/LoadingMenu.h"
 #include "menus/MenuDirector.h"
 #include "menus/ViewMenu.h"
+#include "modules/video/VideoActor.h"
 #include "spine/AppManager.h"
 #include "spine/SceneDirector.h"
 #include "storage/DataKeeper.h"
@@ -103,6 +106,12 @@ const std::vector<ModuleTemplateEntry>& ModuleTemplates() {
                                  "Vitrix_CarouselSphere", "Vitrix_Button", "Vitrix_ButtonPanel"}) {
             roots.push_back(GameObject::CreateTemplate(name));
             out.push_back({name, roots.back().get()});
+            if (std::string_view(name) != "Video") continue;
+            // The video module's copy: the player it opens and the material it shows it with.
+            roots.back()->AddComponent<engine::MediaPlayer>();
+            auto* holder = roots.back()->AddComponent<MaterialHolder>();
+            holder->androidMat = std::make_shared<engine::Material>("Video");
+            holder->iosMat = holder->androidMat;
         }
         return out;
     }();

@@ -107,6 +107,33 @@ struct ExperienceViewer::Host : ModuleHost {
     void SubmitExperienceEventWebLinkTrigger(std::string_view url) const override {
         ArcClient::SubmitExperienceEventWebLinkTrigger(url);
     }
+    [[nodiscard]] std::string CurrentExperienceId() const override {
+        auto& record = velmora::ExperienceViewer::currentlyLoadedExperienceInfo;
+        return record ? record->id : std::string();
+    }
+    [[nodiscard]] std::optional<std::string> CurrentStreamUrl() const override {
+        auto& record = velmora::ExperienceViewer::currentlyLoadedExperienceInfo;
+        if (!record || !record->streamInfo) return std::nullopt;
+        return record->streamInfo->url;
+    }
+    [[nodiscard]] const engine::GameObject* ModuleTemplate(std::string_view name) const override {
+        auto* v = viewer.get();
+        return v ? v->GetModuleTemplate(name) : nullptr;
+    }
+    [[nodiscard]] std::string SaveLocalTempFile(const std::vector<std::uint8_t>& bytes,
+                                                const std::string& name) const override {
+        auto* v = viewer.get();
+        return v ? v->SaveLocalTempFile(bytes, name) : std::string();
+    }
+    void SubmitExperienceAnswered(const engine::serialize::Json& payload) const override {
+        ArcClient::SubmitExperienceAnsweredTrigger(payload);
+    }
+    void SubmitExperienceCompletedQuiz(const engine::serialize::Json& payload) const override {
+        ArcClient::SubmitExerienceCompletedQuizTrigger(payload);
+    }
+    [[nodiscard]] int SecondsSinceExperienceLoad() const override {
+        return ArcClient::GetSecondsSinceExperienceLoad();
+    }
 };
 
 // ---- PreviewExperience

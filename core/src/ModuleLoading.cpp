@@ -14,19 +14,23 @@
 #include "modules/carousel/VitrixCarouselModule.h"
 #include "modules/environment_lighting/EnvironmentLightingModule.h"
 #include "modules/follow_target/FollowTargetModule.h"
+#include "modules/hologram/Hologram.h"
 #include "modules/hologram/HologramModule.h"
 #include "modules/interaction/InputOutputModule.h"
 #include "modules/learning_steps/LearningStepsModule.h"
+#include "modules/live_stream/LiveStream.h"
 #include "modules/live_stream/LiveStreamModule.h"
 #include "modules/look_at/LookAtModule.h"
 #include "modules/pinch_to_zoom/PinchToZoomModule.h"
 #include "modules/portal/PortalModule.h"
 #include "modules/post_processor/PostProcessorModule.h"
 #include "modules/quality_settings/QualitySettingsARModule.h"
+#include "modules/quiz/Quiz.h"
 #include "modules/quiz/QuizModule.h"
 #include "modules/rotator/RotatorModule.h"
 #include "modules/transform_manipulator/TransformManipulatorModule.h"
 #include "modules/ui/UIModule.h"
+#include "modules/video/VideoActor.h"
 #include "modules/video/VideoModule.h"
 #include "spine/MenuPresenter.h"
 
@@ -58,6 +62,11 @@ std::type_index T_() {
     return std::type_index(typeid(T));
 }
 
+template <class Actor>
+ModuleActor* Add(engine::GameObject& host) {
+    return host.AddComponent<Actor>();
+}
+
 const std::vector<KindRow>& KindTable() {
     static const std::vector<KindRow> rows = {
         {T_<CameraSettingsModule>(), "Found Camera Settings module", Place::Root, nullptr, nullptr,
@@ -73,18 +82,19 @@ const std::vector<KindRow>& KindTable() {
          nullptr, true},
         {T_<LookAtModule>(), "Found LookAt module", Place::Root, nullptr, nullptr, true},
         {T_<PinchToZoomModule>(), "Found PinchToZoom module", Place::Root, nullptr, nullptr, true},
-        {T_<LiveStreamModule>(), "Found LiveStream module", Place::Root, nullptr, nullptr, true},
+        {T_<LiveStreamModule>(), "Found LiveStream module", Place::Root, nullptr, &Add<LiveStream>,
+         true},
         {T_<RotatorModule>(), "Found Rotator module", Place::Root, nullptr, nullptr, true},
         {T_<LearningStepsModule>(), "Found LearningSteps module", Place::Template, "LearningSteps",
          nullptr, true},
         {T_<InputOutputModule>(), "Found InputOutput module", Place::Template, "InputOutput",
          nullptr, true},
         {T_<PortalModule>(), "Found Portal module", Place::Root, nullptr, nullptr, true},
-        {T_<QuizModule>(), "Found Quiz module", Place::Root},
-        {T_<HologramModule>(), "Found Hologram module", Place::Root},
+        {T_<QuizModule>(), "Found Quiz module", Place::Root, nullptr, &Add<Quiz>},
+        {T_<HologramModule>(), "Found Hologram module", Place::Root, nullptr, &Add<Hologram>},
         {T_<FollowTargetModule>(), "Found Follow Target module", Place::Root, nullptr, nullptr,
          true},
-        {T_<VideoModule>(), "Found Video module", Place::VideoRenderer},
+        {T_<VideoModule>(), "Found Video module", Place::VideoRenderer, nullptr, &Add<VideoActor>},
         {T_<VitrixCarouselModule>(), "Found VitrixCarouselModule", Place::RootWithViewer},
     };
     return rows;

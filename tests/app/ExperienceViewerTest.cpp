@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "backend/ArcClient.h"
+#include "backend/CatalogueRecords.h"
 #include "core/ExperienceViewer.h"
 #include "core/Velm.h"
 #include "engine/assets/AssetBundle.h"
@@ -27,8 +29,10 @@
 #include "modules/ModuleHost.h"
 #include "modules/interaction/InputOutputModule.h"
 #include "modules/portal/PortalModule.h"
+#include "modules/quiz/Quiz.h"
 #include "modules/rotator/RotatorModule.h"
 #include "modules/ui/UIModule.h"
+#include "modules/video/VideoActor.h"
 #include "modules/video/VideoModule.h"
 #include "support/BundleBuilder.h"
 #include "support/MathExpect.h"
@@ -409,6 +413,17 @@ TEST_F(Viewer, TheViewerAndTheInPlacePathKnowDifferentKindsAndOrders) {
         for (const auto& line : log.entries())
             if (line.text.rfind("Found ", 0) == 0) found.push_back(line.text);
         EXPECT_EQ(found, c.lines);
+        if (std::string(c.who) == "viewer") {
+            // The actors of the kinds: the quiz on the experience root, the video on its screen.
+            // Not yet placed: the experience is inactive.
+            engine::Transform* shown = viewer->arAnchor->transform();
+            auto* quiz = shown->gameObject()->GetComponentInChildren<Quiz>(true);
+            ASSERT_NE(quiz, nullptr);
+            EXPECT_NE(quiz->quizModule, nullptr);
+            auto* video = shown->gameObject()->GetComponentInChildren<VideoActor>(true);
+            ASSERT_NE(video, nullptr);
+            EXPECT_EQ(video->gameObject()->name, "Screen");
+        }
     }
 }
 
@@ -460,4 +475,35 @@ TEST_F(Viewer, ThePreviewResolvesNamesBelowItsOwnRootOnly) {
     EXPECT_EQ(preview->FindTransformByName("Arm"), nullptr);  // the experience's, not the preview's
     EXPECT_TRUE(log.ContainsSubstring("Couldn't find transform: Arm"));
     EXPECT_EQ(preview->FindTransformByName("[UI]"), nullptr);  // no canvas tokens here
+}
+
+TEST_F(Viewer, TheModulesSeeTheShownRecordAndTheViewersServicesThroughTheHost) {
+    const ModuleHost& host = ModuleHost::Current();
+    ExperienceViewer::currentlyLoadedExperienceInfo.reset();
+    EXPECT_EQ(host.CurrentExperienceId(), "");
+    EXPECT_FALSE(host.CurrentStreamUrl());
+    auto record = std::make_shared<ExperienceMenuObject>();
+    record->id = "exp-9";
+    ExperienceViewer::currentlyLoadedExperienceInfo = record;
+    EXPECT_EQ(host.CurrentExperienceId(), "exp-9");
+    EXPECT_FALSE(host.CurrentStreamUrl());  // no stream info: none, not an empty URL
+    record->streamInfo = StreamInfo{};
+    record->streamInfo->url = "rtmp://live.test/s";
+    EXPECT_EQ(host.CurrentStreamUrl(), "rtmp://live.test/s");
+    ExperienceViewer::currentlyLoadedExperienceInfo.reset();
+
+    static auto tmpl = GameObject::CreateTemplate("Video");
+    viewer->moduleTemplates = {{"Video", tmpl.get()}};
+    EXPECT_EQ(host.ModuleTemplate("Video"), tmpl.get());
+    EXPECT_EQ(host.SaveLocalTempFile({7, 8}, "v.mp4"), app.dataRoot() + "/cache/temp/v.mp4");
+    EXPECT_EQ(host.SaveLocalTempFile({7}, "../v.mp4"), "");
+    EXPECT_EQ(host.ExperiencePlaced(), &ExperienceViewer::onExperiencePlaced);
+}
+
+TEST_F(Viewer, TheQuizClockCountsWholeSecondsSinceTheExperienceWasOpened) {
+    app.eng().SetFrameDelta(0.1);
+    ArcClient::SubmitOpenExperienceTrigger("exp-1");
+    for (int i = 0; i < 907; ++i)
+        app.eng().Step();
+    EXPECT_EQ(ModuleHost::Current().SecondsSinceExperienceLoad(), 90);  // 90.7 s
 }

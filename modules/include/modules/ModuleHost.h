@@ -5,12 +5,15 @@
 //
 //   struct ViewerHost : ModuleHost { engine::Transform* CustomCanvas() const override; ... };
 //   ModuleHost::Install(&viewerHost);   // and Install(nullptr) when the viewer goes
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/serialize/ClassInfo.h"
 
@@ -44,6 +47,37 @@ class ModuleHost {
     virtual void SubmitInExperienceEventTrigger(std::string_view /*experienceId*/,
                                                 std::string_view /*analyticsId*/) const {}
     virtual void SubmitExperienceEventWebLinkTrigger(std::string_view /*url*/) const {}
+    // ---- the shown record and the app services the media and quiz actors use
+
+    // `id` of the experience record being shown; empty without one. Default: empty.
+    [[nodiscard]] virtual std::string CurrentExperienceId() const { return {}; }
+    // `streamInfo.url` of the shown record; none when the record has no stream info.
+    // Default: none.
+    [[nodiscard]] virtual std::optional<std::string> CurrentStreamUrl() const {
+        return std::nullopt;
+    }
+    // The viewer's module template of that name ("Video"), or null. Default: none.
+    [[nodiscard]] virtual const engine::GameObject* ModuleTemplate(std::string_view name) const {
+        (void)name;
+        return nullptr;
+    }
+    // Writes `bytes` to the viewer's temporary cache folder as `name`; the file's path, or
+    // empty when it could not be written. Default: nothing is written.
+    [[nodiscard]] virtual std::string SaveLocalTempFile(const std::vector<std::uint8_t>& bytes,
+                                                        const std::string& name) const {
+        (void)bytes;
+        (void)name;
+        return {};
+    }
+    // The quiz's activity events (answered, completed) and the clock they quote. Default: not
+    // sent; 0 seconds.
+    virtual void SubmitExperienceAnswered(const engine::serialize::Json& payload) const {
+        (void)payload;
+    }
+    virtual void SubmitExperienceCompletedQuiz(const engine::serialize::Json& payload) const {
+        (void)payload;
+    }
+    [[nodiscard]] virtual int SecondsSinceExperienceLoad() const { return 0; }
 
     // The installed host, or one with the defaults.
     [[nodiscard]] static const ModuleHost& Current();

@@ -1,0 +1,84 @@
+#include "modules/hologram/Hologram.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "spine/AppManager.h"
+
+namespace velmora {
+
+void Hologram::Initialize(std::shared_ptr<ExperienceModule> sourceModule,
+                          engine::GameObject* anchor) {
+    ModuleActor::Initialize(sourceModule, anchor);
+    holoModule = std::dynamic_pointer_cast<HologramModule>(sourceModule);
+    if (!holoModule) return;
+    engine::Transform* t = FindTransformByName(holoModule->hologramObject);
+    if (!t) return;
+    engine::GameObject* obj = t->gameObject();
+    videoPlayer = obj->GetComponent<engine::VideoPlayer>();
+    audioSource = obj->GetComponent<engine::AudioSource>();
+    engine::VideoPlayer* player = videoPlayer.get();
+    if (!player) {
+        const std::string text = "No VideoPlayer found on " + obj->name + " for HoloHelper";
+        engine::Log::Error(text);
+        if (AppManager* app = AppManager::Instance()) app->SetError(text);
+        return;
+    }
+    isPlayOnAwake = player->playOnAwake;
+    if (isPlayOnAwake) {
+        // From here on this actor decides when the clip starts.
+        player->playOnAwake = false;
+        player->Stop();
+        if (auto* audio = audioSource.get()) {
+            audio->playOnAwake = false;
+            audio->Stop();
+        }
+    } else {
+        didPlayAwake = true;
+    }
+    videoObjectEnabled = obj->activeInHierarchy();
+    player->Prepare();
+}
+
+void Hologram::CheckVideoObjectStatus() {
+    engine::VideoPlayer* player = videoPlayer.get();
+    if (!player) return;
+    const bool active = player->gameObject()->activeInHierarchy();
+    if (videoObjectEnabled && !active) {
+        videoObjectEnabled = false;
+        if (isPlayOnAwake) didPlayAwake = false;  // the next showing starts over
+    } else if (!videoObjectEnabled && active) {
+        videoObjectEnabled = true;
+    }
+}
+
+void Hologram::Update() {
+    engine::VideoPlayer* player = videoPlayer.get();
+    if (!player) return;
+    CheckVideoObjectStatus();
+    // The simulated player keeps its clock while its object is hidden; what the clip and its
+    // sound do then is no showing, so both wait for the object to be shown again.
+    if (!videoObjectEnabled) return;
+    engine::AudioSource* audio = audioSource.get();
+    if (!didPlayAwake && isPlayOnAwake && player->isPrepared()) {
+        player->playOnAwake = true;
+        if (audio) audio->playOnAwake = true;
+        didPlayAwake = true;
+        player->SetTime(0);
+        player->Play();
+        if (audio) {
+            audio->SetTime(0);
+            audio->Play();
+        }
+    }
+    if (!audio) return;
+    if (player->isPlaying() && !audio->isPlaying()) {
+        const auto at = static_cast<float>(player->time());
+        audio->SetTime(at);
+        audio->Play();  // Play starts the clip over, so the time is set once more after it
+        audio->SetTime(at);
+    } else if (!player->isPlaying() && audio->isPlaying()) {
+        audio->Stop();
+    }
+}
+
+}  // namespace velmora
