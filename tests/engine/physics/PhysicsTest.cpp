@@ -38,7 +38,6 @@ const Ray kDown({0, 10, 0}, {0, -1, 0});
 }  // namespace
 
 TEST(PhysicsRaycast, EachShapeGivesItsNearestSurface) {
-    Engine eng;
     struct Case {
         const char* what;
         std::function<void()> build;
