@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 #include "engine/core/Log.h"
 
@@ -277,7 +276,8 @@ Result<LuaRun> RunSandboxedLua(std::string_view source, std::string_view chunkNa
     s.L = L;
     lua_sethook(L, Hook, LUA_MASKCOUNT, kHookInterval);
 
-    // Library set-up runs unprotected; a cap too small for it would abort the process.
+    // The libraries are opened in protected mode: a cap too small for them must fail the run,
+    // not abort the process.
     const int opened = lua_gettop(L);
     lua_pushcfunction(L, [](lua_State* state) {
         OpenSandboxLibraries(state);
