@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::LuaLimits limits;
     limits.maxInstructions = 200'000;
     limits.maxMemoryBytes = 8u << 20;
+    limits.maxSeconds = 0.1;
     auto run = engine::RunSandboxedLua({reinterpret_cast<const char*>(data), size}, "fuzz", limits);
     if (!run && run.error().rfind("Lua script ", 0) != 0) std::abort();
     if (run && !run->returnedNumber && run->number != 0) std::abort();

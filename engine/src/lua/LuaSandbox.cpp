@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -29,7 +30,11 @@ struct Sandbox {
     double work = 0;
     bool memoryHit = false;
     bool budgetHit = false;
+    bool timeHit = false;
+    std::chrono::steady_clock::time_point deadline;
     int printed = 0;
+
+    [[nodiscard]] bool stopped() const { return memoryHit || budgetHit || timeHit; }
 };
 
 Sandbox& SandboxOf(lua_State* L) {
@@ -55,8 +60,14 @@ void Charge(Sandbox& s, double units) {
 
 void Hook(lua_State* L, lua_Debug*) {
     Sandbox& s = SandboxOf(L);
-    if (!s.budgetHit && !s.memoryHit) Charge(s, kHookInterval);
-    if (s.budgetHit || s.memoryHit) luaL_error(L, "script stopped");
+    if (!s.stopped()) {
+        Charge(s, kHookInterval);
+        if (!s.budgetHit && std::chrono::steady_clock::now() > s.deadline) {
+            s.timeHit = true;
+            Stop(s);
+        }
+    }
+    if (s.stopped()) luaL_error(L, "script stopped");
 }
 
 void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
@@ -124,10 +135,10 @@ int PatternCall(lua_State* L) {
         std::size_t n = 0, m = 0;
         const char* subject = lua_tolstring(L, 1, &n);
         const char* pattern = lua_tolstring(L, 2, &m);
-        const bool plain = lua_toboolean(L, lua_upvalueindex(2)) && lua_toboolean(L, 4);
+        const bool plain = lua_tointeger(L, lua_upvalueindex(2)) != 0 && lua_toboolean(L, 4);
         Sandbox& s = SandboxOf(L);
         Charge(s, PatternSteps({subject, n}, {pattern, m}, plain) / kPatternStepsPerUnit);
-        if (s.budgetHit) return luaL_error(L, "script stopped");
+        if (s.stopped()) return luaL_error(L, "script stopped");
     }
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
@@ -135,7 +146,6 @@ int PatternCall(lua_State* L) {
     return lua_gettop(L);
 }
 
-// table.sort: its comparisons of plain values run inside one instruction.
 // setmetatable without finalizers: Lua runs __gc with hooks off, so an endless finalizer would
 // be out of the budget's reach, in the run and at the state's close alike.
 int SetMetatableCall(lua_State* L) {
@@ -155,7 +165,7 @@ int SetMetatableCall(lua_State* L) {
 // of xpcall with hooks off: the script's handler runs only while the run goes on.
 int MessageHandler(lua_State* L) {
     Sandbox& s = SandboxOf(L);
-    if (s.budgetHit || s.memoryHit) return 1;
+    if (s.stopped()) return 1;
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
     lua_call(L, lua_gettop(L) - 1, 1);
@@ -173,13 +183,47 @@ int XpcallCall(lua_State* L) {
     return lua_gettop(L);
 }
 
-int SortCall(lua_State* L) {
-    if (lua_type(L, 1) == LUA_TTABLE) {
-        const double n = double(luaL_len(L, 1)) + 1;
-        Sandbox& s = SandboxOf(L);
-        Charge(s, n * std::log2(n + 1));
-        if (s.budgetHit) return luaL_error(L, "script stopped");
+// Library calls whose work grows with a table or a range and allocates nothing: charged that
+// size (n log n for a sort, whose comparisons of plain values run inside one instruction).
+enum class Sized { Sort, Shift, Move, Unpack, Bytes };
+
+double TableLength(lua_State* L, int index) {
+    return lua_type(L, index) == LUA_TTABLE ? double(luaL_len(L, index)) : 0;
+}
+
+double RangeOf(lua_State* L, int first, int last, double defaultLast) {
+    const double i = double(luaL_optinteger(L, first, 1));
+    const double j = lua_isnoneornil(L, last) ? defaultLast : double(luaL_checkinteger(L, last));
+    return j >= i ? j - i + 1 : 0;
+}
+
+int SizedCall(lua_State* L) {
+    double units = 0;
+    switch (Sized(lua_tointeger(L, lua_upvalueindex(2)))) {
+        case Sized::Sort: {
+            const double n = TableLength(L, 1) + 1;
+            units = n * std::log2(n + 1);
+            break;
+        }
+        case Sized::Shift:  // insert and remove move the elements after the position
+            units = TableLength(L, 1);
+            break;
+        case Sized::Move:
+            units = RangeOf(L, 2, 3, 0);
+            break;
+        case Sized::Unpack:
+            units = RangeOf(L, 2, 3, TableLength(L, 1));
+            break;
+        case Sized::Bytes: {
+            std::size_t len = 0;
+            if (lua_type(L, 1) == LUA_TSTRING) lua_tolstring(L, 1, &len);
+            units = lua_isnoneornil(L, 3) ? 1 : double(len);
+            break;
+        }
     }
+    Sandbox& s = SandboxOf(L);
+    Charge(s, units);
+    if (s.stopped()) return luaL_error(L, "script stopped");
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
     lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
@@ -215,15 +259,15 @@ int Print(lua_State* L) {
 }
 
 // Replaces table[name] (the globals when `table` is null) by `wrapper`, whose first upvalue
-// is the original and whose second is `plainFlag`.
+// is the original and whose second is `detail`.
 void Wrap(lua_State* L, const char* table, const char* name, lua_CFunction wrapper,
-          bool plainFlag = false) {
+          int detail = 0) {
     if (table)
         lua_getglobal(L, table);
     else
         lua_pushglobaltable(L);
     lua_getfield(L, -1, name);
-    lua_pushboolean(L, plainFlag);
+    lua_pushinteger(L, detail);
     lua_pushcclosure(L, wrapper, 2);
     lua_setfield(L, -2, name);
     lua_pop(L, 1);
@@ -241,10 +285,15 @@ void OpenSandboxLibraries(lua_State* L) {
     }
     lua_pushcfunction(L, Print);
     lua_setglobal(L, "print");
-    Wrap(L, LUA_STRLIBNAME, "find", PatternCall, true);
+    Wrap(L, LUA_STRLIBNAME, "find", PatternCall, 1);  // find alone has a plain mode
     for (const char* name : {"match", "gmatch", "gsub"})
         Wrap(L, LUA_STRLIBNAME, name, PatternCall);
-    Wrap(L, LUA_TABLIBNAME, "sort", SortCall);
+    Wrap(L, LUA_TABLIBNAME, "sort", SizedCall, int(Sized::Sort));
+    Wrap(L, LUA_TABLIBNAME, "insert", SizedCall, int(Sized::Shift));
+    Wrap(L, LUA_TABLIBNAME, "remove", SizedCall, int(Sized::Shift));
+    Wrap(L, LUA_TABLIBNAME, "move", SizedCall, int(Sized::Move));
+    Wrap(L, LUA_TABLIBNAME, "unpack", SizedCall, int(Sized::Unpack));
+    Wrap(L, LUA_STRLIBNAME, "byte", SizedCall, int(Sized::Bytes));
     Wrap(L, nullptr, "setmetatable", SetMetatableCall);
     Wrap(L, nullptr, "xpcall", XpcallCall);
 }
@@ -270,6 +319,9 @@ Result<LuaRun> RunSandboxedLua(std::string_view source, std::string_view chunkNa
                                const LuaLimits& limits) {
     Sandbox s;
     s.limits = limits;
+    s.deadline = std::chrono::steady_clock::now() +
+                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                     std::chrono::duration<double>(limits.maxSeconds));
     lua_State* L = lua_newstate(Allocate, &s);
     if (!L)
         return Fail("Lua script not run: the interpreter could not start within its memory cap");
@@ -291,12 +343,15 @@ Result<LuaRun> RunSandboxedLua(std::string_view source, std::string_view chunkNa
     if (compiled) status = lua_pcall(L, 0, 1, 0);
 
     Result<LuaRun> result = Fail("");
-    if (s.memoryHit || (status == LUA_ERRMEM && !s.budgetHit)) {
+    if (s.memoryHit || (status == LUA_ERRMEM && !s.budgetHit && !s.timeHit)) {
         result = Fail("Lua script stopped: it needed more than " +
                       MemoryText(limits.maxMemoryBytes) + " of memory");
     } else if (s.budgetHit) {
         result = Fail("Lua script stopped: it ran past its budget of " +
                       std::to_string(limits.maxInstructions) + " instructions");
+    } else if (s.timeHit) {
+        result = Fail("Lua script stopped: it ran longer than " + LuaNumberText(limits.maxSeconds) +
+                      " s");
     } else if (status != LUA_OK) {
         result = Fail((compiled ? "Lua script failed: " : "Lua script failed to compile: ") +
                       ErrorText(L));

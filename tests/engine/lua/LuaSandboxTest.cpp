@@ -143,6 +143,20 @@ TEST(LuaSandboxTest, EndlessWorkAndHugeAllocationsAreStopped) {
          "local t = {} for i = 1, 10000 do t[i] = i end "
          "for i = 1, 1000 do table.sort(t) end return 1",
          budget.c_str()},
+        {"a loop of shifts at the front of a table",
+         "local t = {} for i = 1, 10000 do t[i] = i end "
+         "for i = 1, 1000 do table.insert(t, 1, 0) table.remove(t, 1) end return 1",
+         budget.c_str()},
+        {"a loop of moves", "local t = {} for i = 1, 1000 do table.move(t, 1, 100000, 2) end",
+         budget.c_str()},
+        {"a loop of unpacks",
+         "local t = {} for i = 1, 10000 do t[i] = i end "
+         "for i = 1, 1000 do local n = select('#', table.unpack(t)) end",
+         budget.c_str()},
+        {"a loop of byte lists",
+         "local s = string.rep('x', 10000) "
+         "for i = 1, 1000 do local n = select('#', s:byte(1, -1)) end",
+         budget.c_str()},
         {"a huge string", "return #string.rep('x', 1 << 30)", memory.c_str()},
         {"a huge string with a separator", "return #string.rep('x', 1 << 28, 'yy')",
          memory.c_str()},
@@ -173,6 +187,28 @@ TEST(LuaSandboxTest, TheBudgetAndTheCapAreTheCallers) {
     auto stopped = RunSandboxedLua(loop, "script", tight);
     ASSERT_FALSE(stopped);
     EXPECT_EQ(stopped.error(), "Lua script stopped: it ran past its budget of 10000 instructions");
+
+    LuaLimits late = SmallLimits();
+    late.maxSeconds = 0;  // the time limit is looked at with the budget, every 1000 instructions
+    auto timedOut = RunSandboxedLua(loop, "script", late);
+    ASSERT_FALSE(timedOut);
+    EXPECT_EQ(timedOut.error(), "Lua script stopped: it ran longer than 0 s");
+    auto quick = RunSandboxedLua("return 1", "script", late);
+    ASSERT_TRUE(quick) << quick.error();
+    // Work the budget cannot see: each vararg expression copies 200 000 values in one
+    // instruction. With the budget out of reach, the time limit alone stops it.
+    LuaLimits soon = SmallLimits();
+    soon.maxSeconds = 0.05;
+    soon.maxMemoryBytes = 32u << 20;
+    soon.maxInstructions = 1'000'000'000'000;
+    auto copies = RunSandboxedLua(
+        "local t = {} for i = 1, 200000 do t[i] = i end "
+        "local function f(...) "
+        "  for i = 1, 1e9 do local n = select('#', ...) end "
+        "end f(table.unpack(t))",
+        "script", soon);
+    ASSERT_FALSE(copies);
+    EXPECT_EQ(copies.error(), "Lua script stopped: it ran longer than 0.05 s");
 
     LuaLimits tiny = SmallLimits();
     tiny.maxMemoryBytes = 1024;  // less than the libraries need

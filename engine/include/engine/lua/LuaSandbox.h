@@ -28,6 +28,9 @@ struct LuaLimits {
     std::uint64_t maxInstructions = 10'000'000;
     // Bytes the interpreter may hold at once, its own state included.
     std::size_t maxMemoryBytes = 32u << 20;
+    // A safety net behind the budget, looked at with it every 1000 instructions: a few
+    // instructions do work the budget cannot see (a vararg copy of a million values is one).
+    double maxSeconds = 2;
 };
 
 struct LuaRun {
@@ -40,8 +43,8 @@ struct LuaRun {
 // Compiles and runs `source` as one chunk named `chunkName` in a state of its own, closed
 // before it returns. Fails, with a reason fit for one log line, when the chunk does not compile
 // ("Lua script failed to compile: ..."), raises an error ("Lua script failed: ..."), runs past
-// the instruction budget ("Lua script stopped: ...") or needs more memory than the cap allows
-// ("Lua script stopped: ..."). Logs nothing itself, but for the script's own print lines.
+// the instruction budget or the time limit, or needs more memory than the cap allows ("Lua
+// script stopped: ..."). Logs nothing itself, but for the script's own print lines.
 [[nodiscard]] Result<LuaRun> RunSandboxedLua(std::string_view source,
                                              std::string_view chunkName = "script",
                                              const LuaLimits& limits = {});
