@@ -1,0 +1,1 @@
+local s = string.rep('x', 10000) for i = 1, 1e9 do local n = select('#', s:byte(1, -1)) end

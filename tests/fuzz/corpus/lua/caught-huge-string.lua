@@ -1,0 +1,1 @@
+local ok = pcall(string.rep, "x", 1 << 30) return 5

@@ -1,0 +1,1 @@
+return xpcall(error, function() while true do end end)

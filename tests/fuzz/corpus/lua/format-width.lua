@@ -1,0 +1,1 @@
+return string.format("%99d", 1)

@@ -1,0 +1,1 @@
+local mt = {} setmetatable({}, mt) mt.__gc = function() while true do end end collectgarbage() return 1

@@ -1,0 +1,1 @@
+local t = {} for i = 1, 10000 do t[i] = i end for i = 1, 1e9 do table.insert(t, 1, 0) table.remove(t, 1) end
