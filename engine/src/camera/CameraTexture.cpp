@@ -34,6 +34,8 @@ Result<void> CameraTexture::Play() {
     auto opened = Cameras().Open(device_.name, requestedWidth_, requestedHeight_, requestedFps_);
     if (!opened) return opened.failure();
     stream_ = std::move(*opened);
+    // A camera started again reports its placeholder until it delivers again.
+    real_ = false;
     if (Engine::HasCurrent()) {
         pumpEngine_ = &Engine::Current();
         pump_ = pumpEngine_->AddFramePump([this] { Pump(); });

@@ -197,6 +197,7 @@ class SimulatedStream final : public ICameraStream {
   public:
     SimulatedStream(SimulatedCameras& owner, CameraDevice device, Resolution size, int fps)
         : owner_(&owner),
+          alive_(owner.alive_),
           open_(owner.open_),
           playing_(owner.playing_),
           device_(std::move(device)),
@@ -219,8 +220,8 @@ class SimulatedStream final : public ICameraStream {
     }
 
     bool Poll(double time, CameraFrame& frame) override {
-        // The platform may be replaced while a stream plays; the stream then shows nothing new.
-        if (CurrentSimulatedCameras() != owner_) return false;
+        // A stream may outlive its cameras (they go with the engine); it then shows nothing new.
+        if (!*alive_) return false;
         if (polls_ < owner_->placeholderFrames) {
             ++polls_;
             return false;
@@ -250,6 +251,7 @@ class SimulatedStream final : public ICameraStream {
     static int CameraTextureSize() { return 16; }
 
     SimulatedCameras* owner_;
+    std::shared_ptr<bool> alive_;
     std::shared_ptr<int> open_;
     std::shared_ptr<std::vector<std::string>> playing_;
     CameraDevice device_;
@@ -268,6 +270,10 @@ SimulatedCameras::SimulatedCameras()
                         {"Front Camera", true, 0, false, false, StandardResolutions()}}) {}
 
 SimulatedCameras::SimulatedCameras(std::vector<CameraDevice> list) : cameras(std::move(list)) {}
+
+SimulatedCameras::~SimulatedCameras() {
+    *alive_ = false;
+}
 
 std::shared_ptr<PermissionRequest> SimulatedCameras::RequestPermission() {
     auto request = std::make_shared<PermissionRequest>();
@@ -337,7 +343,22 @@ CameraFrame SimulatedCameras::DrawView(int width, int height) const {
     f.width = std::max(width, 1);
     f.height = std::max(height, 1);
     if (!picture_ || picture_->width() <= 0 || picture_->height() <= 0) {
-        DrawRoom(f, ViewPose(), 60.0f);
+        // The room is cast at most 480 pixels on the long side and scaled up: a view of it
+        // need not be sharp, and a full-size cast would cost a frame's time.
+        const int step = (std::max(f.width, f.height) + 479) / 480;
+        CameraFrame small;
+        small.width = (f.width + step - 1) / step;
+        small.height = (f.height + step - 1) / step;
+        DrawRoom(small, ViewPose(), 60.0f);
+        f.rgba.resize(static_cast<size_t>(f.width) * static_cast<size_t>(f.height) * 4);
+        for (int y = 0; y < f.height; ++y) {
+            for (int x = 0; x < f.width; ++x) {
+                const size_t from = (static_cast<size_t>(y / step) * small.width + x / step) * 4;
+                std::copy_n(small.rgba.begin() + static_cast<std::ptrdiff_t>(from), 4,
+                            f.rgba.begin() + static_cast<std::ptrdiff_t>(
+                                                 (static_cast<size_t>(y) * f.width + x) * 4));
+            }
+        }
         return f;
     }
     Fill(f, 128, 128, 128);

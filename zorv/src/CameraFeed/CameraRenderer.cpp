@@ -104,8 +104,9 @@ engine::Routine CameraRenderer::PlayRoutine() {
     const CameraTexturePtr tex = texture;
     const std::string name = tex->deviceName();
     if (auto played = tex->Play(); !played) {
-        engine::Log::Error(std::string(kName) + " failed to play camera '" + name + "'. ERROR:\n" +
-                           played.error());
+        engine::Log::WriteLines(
+            engine::LogLevel::Error,
+            {std::string(kName) + " failed to play camera '" + name + "'. ERROR:", played.error()});
         ClearCamera();
         onDeviceFail.Invoke();
         co_return;

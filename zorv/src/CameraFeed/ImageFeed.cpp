@@ -96,13 +96,18 @@ void ImageFeed::RotateCamera(const CameraRenderer::CameraTexturePtr& texture) {
     const int angle = -texture->videoRotationAngle();
     const bool sideways = std::abs(angle) == 90 || std::abs(angle) == 270;
     const engine::ScreenOrientation screen = engine::Screen::orientation();
-    engine::Log::Info("CameraRenderer.RotateCamera is using camera '" + texture->deviceName() +
-                      "'.\nScreen orientation is " + OrientationName(screen) +
-                      ".\nVideo vertically mirrored is " +
-                      BoolText(texture->videoVerticallyMirrored()) + ".\nRotation angle is " +
-                      std::to_string(angle) + ".\nPortrait is " +
-                      BoolText(CameraRenderer::IsPortrait(screen)) + ".\nCamera aspect ratio is " +
-                      FormatNumber(aspect) + ".");
+    const std::string name =
+        "CameraRenderer.RotateCamera is using camera '" + texture->deviceName() + "'.";
+    const std::string screenLine =
+        std::string("Screen orientation is ") + OrientationName(screen) + ".";
+    const std::string mirrorLine = std::string("Video vertically mirrored is ") +
+                                   BoolText(texture->videoVerticallyMirrored()) + ".";
+    const std::string angleLine = "Rotation angle is " + std::to_string(angle) + ".";
+    const std::string portraitLine =
+        std::string("Portrait is ") + BoolText(CameraRenderer::IsPortrait(screen)) + ".";
+    const std::string aspectLine = "Camera aspect ratio is " + FormatNumber(aspect) + ".";
+    engine::Log::WriteLines(engine::LogLevel::Info,
+                            {name, screenLine, mirrorLine, angleLine, portraitLine, aspectLine});
     if (engine::AspectRatioFitter* fitter = aspectRatioFitter()) fitter->aspectRatio = aspect;
     transform()->localRotation =
         engine::Quaternion::AngleAxis(static_cast<float>(angle), engine::Vector3::forward());

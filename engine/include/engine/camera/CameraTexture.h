@@ -43,8 +43,8 @@ class CameraTexture {
     [[nodiscard]] int requestedFps() const { return requestedFps_; }
     FilterMode filterMode = FilterMode::Bilinear;
 
-    // The size the camera reports: 16 x 16 before the first frame (and before playing), the
-    // last frame's afterwards.
+    // The size the camera reports: 16 x 16 before the first frame of each Play (and before
+    // playing at all), the last frame's afterwards (after Stop too).
     [[nodiscard]] int width() const;
     [[nodiscard]] int height() const;
     // The camera's sensor rotation in degrees and its row order (see CameraDevice).

@@ -20,6 +20,9 @@ class SimulatedCameras final : public ICameraPlatform {
     // 1920 x 1080 at 30 Hz, neither turned nor mirrored.
     SimulatedCameras();
     explicit SimulatedCameras(std::vector<CameraDevice> cameras);
+    ~SimulatedCameras() override;
+    SimulatedCameras(const SimulatedCameras&) = delete;
+    SimulatedCameras& operator=(const SimulatedCameras&) = delete;
 
     [[nodiscard]] std::vector<CameraDevice> devices() const override { return cameras; }
     [[nodiscard]] std::shared_ptr<PermissionRequest> RequestPermission() override;
@@ -60,6 +63,7 @@ class SimulatedCameras final : public ICameraPlatform {
     std::uint64_t sceneVersion_ = 1;
     std::shared_ptr<bool> granted_ = std::make_shared<bool>(false);  // outlives a pending answer
     bool torch_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::shared_ptr<int> open_ = std::make_shared<int>(0);
     std::shared_ptr<std::vector<std::string>> playing_ =
         std::make_shared<std::vector<std::string>>();
