@@ -129,6 +129,27 @@ TEST_F(CameraTest, ATextureReportsThePlaceholderUntilItsFirstFrame) {
     EXPECT_EQ(texture.width(), 1920);
 }
 
+TEST(CameraTextureLifeTest, ATextureThatOutlivesItsEngineLeavesTheNextEngineAlone) {
+    std::shared_ptr<CameraTexture> texture;
+    {
+        Engine first;
+        auto& cams = static_cast<SimulatedCameras&>(
+            InstallCameraPlatform(first, std::make_unique<SimulatedCameras>()));
+        cams.permissionAnswer = true;
+        auto request = cams.RequestPermission();
+        first.RunUntil([&] { return request->IsDone(); }, 5);
+        texture = std::make_shared<CameraTexture>(cams.cameras.front(), 640, 480, 30);
+        ASSERT_TRUE(texture->Play());
+    }
+    Engine second;
+    int pumped = 0;
+    for (int i = 0; i < 4; ++i)  // one of them has the id the texture's pump had
+        second.AddFramePump([&] { ++pumped; });
+    texture->Stop();  // must not remove a pump of the second engine
+    second.RunFrames(2);
+    EXPECT_EQ(pumped, 8);
+}
+
 TEST_F(CameraTest, TheNearestListedResolutionIsDelivered) {
     ASSERT_TRUE(Allow());
     cameras->placeholderFrames = 0;

@@ -75,6 +75,7 @@ class CameraTexture {
     std::uint64_t lastFrameUpdated_ = UINT64_MAX;
     int pump_ = -1;
     Engine* pumpEngine_ = nullptr;
+    std::shared_ptr<const bool> engineAlive_;
     std::uint64_t content_ = 0;  // the frame whose pixels the texture holds
     bool real_ = false;          // a real frame arrived
 };
