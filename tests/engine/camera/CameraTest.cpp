@@ -2,11 +2,15 @@
 
 #include <array>
 
+#include "engine/ar/ARSession.h"
 #include "engine/ar/Room.h"
+#include "engine/ar/SimulatedARDevice.h"
 #include "engine/assets/ImageConversion.h"
 #include "engine/camera/CameraTexture.h"
 #include "engine/camera/SimulatedCameras.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/graphics/Camera.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -300,6 +304,15 @@ TEST_F(CameraTest, WithoutAPictureTheCamerasSeeTheRoom) {
     const Rgb floor = PixelAt(px, 640, 320, 470);             // the floor below
     EXPECT_NE(floor, (Rgb{255, 0, 0}));
     EXPECT_NE(floor, PixelAt(px, 640, 320, 5));  // the backdrop above
+
+    // While an AR session runs the cameras look from its device: turned away, no poster.
+    GameObject* origin = GameObject::Create("AR Session Origin");
+    auto* session = origin->AddComponent<ar::ARSession>();
+    session->camera = GameObject::Create("AR Camera", origin->transform())->AddComponent<Camera>();
+    ASSERT_TRUE(session->simulatedDevice());
+    session->simulatedDevice()->SetDevicePose(Pose({0, 0, 0}, Quaternion::Euler(0, 180, 0)));
+    eng.RunFrames(3);
+    EXPECT_NE(PixelAt(texture.GetPixels(), 640, 320, 240), (Rgb{255, 0, 0}));
 }
 
 }  // namespace
