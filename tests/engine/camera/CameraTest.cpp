@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/graphics/Camera.h"
+#include "support/BundleBuilder.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -266,6 +267,12 @@ TEST_F(CameraTest, PictureFilesArePngOrJpegAndAFailureKeepsWhatWasShown) {
     ASSERT_TRUE(cameras->ShowPictureFile(png.string()));
     ASSERT_TRUE(cameras->picture());
     EXPECT_EQ(cameras->picture()->width(), 40);
+    const auto jpeg = dir.path() / "code.jpg";
+    testsupport::WriteBytes(jpeg, testsupport::JpegBytes(24, 12));
+    ASSERT_TRUE(cameras->ShowPictureFile(jpeg.string()));
+    ASSERT_TRUE(cameras->picture());
+    EXPECT_EQ(cameras->picture()->width(), 24);
+    EXPECT_EQ(cameras->picture()->height(), 12);
     const auto shown = cameras->picture();
 
     auto missing = cameras->ShowPictureFile((dir.path() / "none.png").string());
