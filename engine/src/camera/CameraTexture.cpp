@@ -76,6 +76,18 @@ int CameraTexture::height() const {
     return stream_ ? stream_->height() : kPlaceholderSize;
 }
 
+std::vector<std::uint8_t> CameraTexture::GetPixels() const {
+    // The size and the pixels go together: a restarted camera reports its placeholder while
+    // the texture still holds the last picture.
+    if (!real_ && texture_->width() != width()) {
+        std::vector<std::uint8_t> black(static_cast<size_t>(width()) * height() * 4, 0);
+        for (size_t i = 3; i < black.size(); i += 4)
+            black[i] = 255;
+        return black;
+    }
+    return texture_->pixels();
+}
+
 bool CameraTexture::didUpdateThisFrame() const {
     return lastFrameUpdated_ == Time::frameCount();
 }

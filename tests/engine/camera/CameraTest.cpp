@@ -132,6 +132,14 @@ TEST_F(CameraTest, ATextureReportsThePlaceholderUntilItsFirstFrame) {
     eng.RunFrames(4);
     EXPECT_EQ(texture.frameCount(), stopped);
     EXPECT_EQ(texture.width(), 1920);
+    // Started again it reports the placeholder until it delivers; its pixels keep to that size.
+    ASSERT_TRUE(texture.Play());
+    EXPECT_EQ(texture.width(), 16);
+    EXPECT_EQ(texture.GetPixels().size(), 16u * 16u * 4u);
+    EXPECT_EQ(texture.texture()->width(), 1920);  // the last picture still shows
+    eng.RunFrames(4);
+    EXPECT_EQ(texture.width(), 1920);
+    EXPECT_EQ(texture.GetPixels().size(), 1920u * 1080u * 4u);
 }
 
 TEST(CameraTextureLifeTest, ATextureThatOutlivesItsEngineLeavesTheNextEngineAlone) {
