@@ -359,7 +359,17 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::u
     bool found = false;
     float best = maxDistance;
     RaycastHit candidate;
-    for (Collider* c : w->colliders()) {
+    const std::vector<Collider*>& all = w->colliders();
+    const size_t n = all.size();
+    for (size_t i = 0; i < n; ++i) {
+        // Each collider's test follows collider, object and transform: ask for them ahead in
+        // stages, so a scene larger than the caches does not wait on memory at every step.
+        if (i + 16 < n) __builtin_prefetch(all[i + 16]);
+        if (i + 8 < n) __builtin_prefetch(all[i + 8]->gameObject());
+        if (i + 4 < n) {
+            if (const GameObject* o = all[i + 4]->gameObject()) __builtin_prefetch(o->transform());
+        }
+        Collider* c = all[i];
         if (!Eligible(c, layerMask, triggers)) continue;
         float enter = 0;
         if (!RayBox(ray, c->bounds(), best, enter)) continue;
