@@ -18,6 +18,7 @@
 #include "core/Velm.h"
 #include "engine/ar/ARSession.h"
 #include "engine/assets/ImageConversion.h"
+#include "engine/camera/SimulatedCameras.h"
 #include "engine/core/Application.h"
 #include "engine/core/DeepLinks.h"
 #include "engine/core/DisplayText.h"
@@ -84,6 +85,12 @@ nlohmann::ordered_json StateOf(engine::Engine&) {
     }
     s["shares"] = shares;
     s["needsUpdate"] = Velm::needsUpdate;
+    // The device cameras: the one playing ("" none), its torch, the permission answer given.
+    if (engine::camera::SimulatedCameras* cameras = engine::camera::CurrentSimulatedCameras()) {
+        s["camera"] = {{"playing", cameras->playingCamera()},
+                       {"torch", cameras->torchOn()},
+                       {"permission", cameras->permissionGranted()}};
+    }
     s["ui"] = UIState();
     s["lists"] = ListsState();
     s["frame"] = engine::Time::frameCount();
@@ -214,6 +221,15 @@ int RunHeadless(const RunOptions& options) {
     content::BuildSettings build;
     build.devBuild = options.devBuild;
     compose::ComposeApp(eng, build);
+    if (engine::camera::SimulatedCameras* cameras = engine::camera::CurrentSimulatedCameras()) {
+        cameras->permissionAnswer = options.cameraPermission;
+        if (!options.cameraImage.empty()) {
+            if (auto shown = cameras->ShowPictureFile(options.cameraImage); !shown) {
+                std::cerr << "velmora: " << engine::EscapeForDisplay(shown.error()) << "\n";
+                return 2;
+            }
+        }
+    }
     if (!options.deepLink.empty()) engine::DeepLinks::SetLaunchLink(options.deepLink);
     std::unique_ptr<WindowHost> window;
     if (options.window) {

@@ -36,6 +36,10 @@ struct RunOptions {
     std::optional<engine::Rect> safeArea;  // pixels; the whole screen when absent
     // A development build: the statistics overlay shows over the app (docs/rendering.md).
     bool devBuild = false;
+    // What the device cameras see ("" the AR room's view) and the answer to the camera
+    // permission prompt (docs/camera.md).
+    std::string cameraImage;
+    bool cameraPermission = true;
     // A scenario loaded already, run when `scriptFile` is empty.
     std::shared_ptr<Scenario> scenario;
     // Called after every frame, while the app is still up (an observer such as the demo's

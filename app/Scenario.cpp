@@ -10,6 +10,7 @@
 
 #include "engine/ar/ARSession.h"
 #include "engine/ar/SimulatedARDevice.h"
+#include "engine/camera/SimulatedCameras.h"
 #include "engine/core/Application.h"
 #include "engine/core/DeepLinks.h"
 #include "engine/core/GameObject.h"
@@ -85,6 +86,8 @@ const std::vector<StepKind>& StepKinds() {
          },
          "\"off\" or \"on\""},
         {"code", [](const Json& v) { return v.is_string(); }, "the text to type"},
+        {"qr", [](const Json& v) { return v.is_string() && !v.get<std::string>().empty(); },
+         "a picture file (PNG or JPEG)"},
         {"camera",
          [](const Json& v) {
              // Metres and degrees within the room file's bound, so each fits a float.
@@ -247,6 +250,14 @@ ScenarioOutcome Scenario::RunStep(size_t index, const Json& step,
         device->GlideTo(engine::Pose(v3(c["position"]), engine::Quaternion::Euler(euler)), frames);
         for (int n = 0; n < frames; ++n)
             stepFrame();
+        return {};
+    }
+    if (step.contains("qr")) {
+        engine::camera::SimulatedCameras* cameras = engine::camera::CurrentSimulatedCameras();
+        if (!cameras) return {2, where + ": this run has no simulated cameras"};
+        if (auto shown = cameras->ShowPictureFile(step["qr"].get<std::string>()); !shown)
+            return {2, where + ": " + shown.error()};
+        stepFrame();
         return {};
     }
     if (step.contains("frames")) {

@@ -48,6 +48,11 @@ class RunCommand : public Command {
                       "triangles in the upper-left corner (docs/rendering.md)");
         sub->add_option("--room", room_,
                         "Virtual room of the simulated AR device (docs/ar-room.md)");
+        sub->add_option("--camera-image", o_.cameraImage,
+                        "PNG or JPEG picture in front of the device camera (docs/camera.md)");
+        sub->add_option("--camera-permission", cameraPermission_,
+                        "Answer to the camera permission prompt: allow (default) or deny")
+            ->check(CLI::IsMember({"allow", "deny"}));
         return sub;
     }
 
@@ -73,6 +78,7 @@ class RunCommand : public Command {
                 return 2;
             }
         }
+        o_.cameraPermission = cameraPermission_ == "allow";
         // With a scenario, only frames asked for are added after it.
         if (!o_.scriptFile.empty() && framesOption_->count() == 0) o_.frames = 0;
         // A window stays until it is closed, after a scenario too.
@@ -84,6 +90,7 @@ class RunCommand : public Command {
     RunOptions o_;
     std::string screen_;
     std::string room_;
+    std::string cameraPermission_ = "allow";
     std::string safeArea_;
     CLI::Option* framesOption_ = nullptr;
 };

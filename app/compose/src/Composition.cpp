@@ -1,5 +1,6 @@
 #include "compose/Composition.h"
 
+#include <memory>
 #include <string>
 
 #include "backend/AppIdentity.h"
@@ -9,6 +10,7 @@
 #include "core/CoreState.h"
 #include "core/Velm.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/camera/SimulatedCameras.h"
 #include "engine/settings/StoredSettings.h"
 #include "menus/ScreensState.h"
 #include "spine/SpineState.h"
@@ -34,6 +36,10 @@ const ControllerIdentity kControllerIdentity;
 void ComposeApp(engine::Engine& eng, const content::BuildSettings& build) {
     engine::AssetBundle::SetFormatName(kBundleFormat);
     engine::InstallSettingsStore(eng);
+    // The device cameras of this build are the simulated ones; the host chooses what they see
+    // and the permission answer.
+    engine::camera::InstallCameraPlatform(eng,
+                                          std::make_unique<engine::camera::SimulatedCameras>());
     ArcClient::appIdentity = &kControllerIdentity;
     content::RegisterScenes(eng, build);
 }

@@ -15,7 +15,8 @@ class Engine;
 
 namespace velmora::compose {
 
-// Names the app's bundle format, installs the stored settings under the engine's data root,
+// Names the app's bundle format, installs the stored settings under the engine's data root and
+// the simulated cameras (engine::camera::SimulatedCameras),
 // connects the seams and registers the scenes with `eng`; call before eng.Start(). The seams
 // stay connected until the next ResetProcessState.
 void ComposeApp(engine::Engine& eng, const content::BuildSettings& build = {});

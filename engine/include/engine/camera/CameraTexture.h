@@ -1,0 +1,82 @@
+#pragma once
+// The live picture of one device camera. Opened at a requested size; while it plays it takes the
+// camera's frames once per engine frame (a frame pump). Like a real camera it reports a small
+// placeholder size (16 x 16) until the first real frame has arrived.
+//
+//   auto tex = std::make_shared<CameraTexture>(device, 1920, 1080, 30);
+//   if (auto played = tex->Play(); !played) Log::Error(played.error());
+//   ... once tex->width() >= 100: tex->texture() is the picture, tex->GetPixels() a copy.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/camera/CameraDevices.h"
+#include "engine/core/Result.h"
+#include "engine/graphics/Texture2D.h"
+
+namespace engine::camera {
+
+enum class FilterMode { Point, Bilinear, Trilinear };
+
+class CameraTexture {
+  public:
+    // The placeholder side a camera reports before its first frame.
+    static constexpr int kPlaceholderSize = 16;
+
+    CameraTexture(CameraDevice device, int requestedWidth, int requestedHeight, int requestedFps);
+    ~CameraTexture();
+    CameraTexture(const CameraTexture&) = delete;
+    CameraTexture& operator=(const CameraTexture&) = delete;
+
+    // Opens the camera through the engine's platform and starts taking frames. Playing already
+    // is success. Fails with the platform's line.
+    Result<void> Play();
+    // Stops taking frames and closes the camera; the last picture stays.
+    void Stop();
+    [[nodiscard]] bool isPlaying() const { return stream_ != nullptr; }
+
+    [[nodiscard]] const CameraDevice& device() const { return device_; }
+    [[nodiscard]] const std::string& deviceName() const { return device_.name; }
+    [[nodiscard]] int requestedWidth() const { return requestedWidth_; }
+    [[nodiscard]] int requestedHeight() const { return requestedHeight_; }
+    [[nodiscard]] int requestedFps() const { return requestedFps_; }
+    FilterMode filterMode = FilterMode::Bilinear;
+
+    // The size the camera reports: 16 x 16 before the first frame of each Play (and before
+    // playing at all), the last frame's afterwards (after Stop too).
+    [[nodiscard]] int width() const;
+    [[nodiscard]] int height() const;
+    // The camera's sensor rotation in degrees and its row order (see CameraDevice).
+    [[nodiscard]] int videoRotationAngle() const { return device_.rotation; }
+    [[nodiscard]] bool videoVerticallyMirrored() const { return device_.verticallyMirrored; }
+    // Whether a new frame arrived in the current engine frame.
+    [[nodiscard]] bool didUpdateThisFrame() const;
+    // Frames taken since the texture was made.
+    [[nodiscard]] std::uint64_t frameCount() const { return frames_; }
+
+    // The picture as shown: the same Texture2D for as long as the size stays (Apply()d on every
+    // frame); a new one when the size changes. A 16 x 16 black one before the first frame.
+    [[nodiscard]] const std::shared_ptr<Texture2D>& texture() const { return texture_; }
+    // A copy of the current pixels, RGBA8, rows as delivered: what a decoder on another thread
+    // may keep.
+    [[nodiscard]] std::vector<std::uint8_t> GetPixels() const { return texture_->pixels(); }
+
+    // Takes a new frame from the stream if one is due (the frame pump calls it; tests may).
+    void Pump();
+
+  private:
+    CameraDevice device_;
+    int requestedWidth_, requestedHeight_, requestedFps_;
+    std::unique_ptr<ICameraStream> stream_;
+    std::shared_ptr<Texture2D> texture_;
+    CameraFrame frame_;
+    std::uint64_t frames_ = 0;
+    std::uint64_t lastFrameUpdated_ = UINT64_MAX;
+    int pump_ = -1;
+    Engine* pumpEngine_ = nullptr;
+    std::uint64_t content_ = 0;  // the frame whose pixels the texture holds
+    bool real_ = false;          // a real frame arrived
+};
+
+}  // namespace engine::camera

@@ -1,0 +1,87 @@
+#include "engine/camera/CameraTexture.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+
+namespace engine::camera {
+
+namespace {
+std::shared_ptr<Texture2D> Placeholder() {
+    auto t = std::make_shared<Texture2D>(CameraTexture::kPlaceholderSize,
+                                         CameraTexture::kPlaceholderSize);
+    for (size_t i = 3; i < t->pixels().size(); i += 4)
+        t->pixels()[i] = 255;  // opaque black, as a camera that shows nothing yet
+    return t;
+}
+}  // namespace
+
+CameraTexture::CameraTexture(CameraDevice device, int requestedWidth, int requestedHeight,
+                             int requestedFps)
+    : device_(std::move(device)),
+      requestedWidth_(requestedWidth),
+      requestedHeight_(requestedHeight),
+      requestedFps_(requestedFps),
+      texture_(Placeholder()) {}
+
+CameraTexture::~CameraTexture() {
+    Stop();
+}
+
+Result<void> CameraTexture::Play() {
+    if (stream_) return Ok();
+    auto opened = Cameras().Open(device_.name, requestedWidth_, requestedHeight_, requestedFps_);
+    if (!opened) return opened.failure();
+    stream_ = std::move(*opened);
+    // A camera started again reports its placeholder until it delivers again.
+    real_ = false;
+    if (Engine::HasCurrent()) {
+        pumpEngine_ = &Engine::Current();
+        pump_ = pumpEngine_->AddFramePump([this] { Pump(); });
+    }
+    return Ok();
+}
+
+void CameraTexture::Stop() {
+    // The pump goes with the engine that ran it; one that is gone took its pumps along.
+    if (pump_ >= 0 && Engine::HasCurrent() && &Engine::Current() == pumpEngine_)
+        pumpEngine_->RemoveFramePump(pump_);
+    pump_ = -1;
+    pumpEngine_ = nullptr;
+    stream_.reset();
+}
+
+int CameraTexture::width() const {
+    if (real_) return texture_->width();
+    return stream_ ? stream_->width() : kPlaceholderSize;
+}
+
+int CameraTexture::height() const {
+    if (real_) return texture_->height();
+    return stream_ ? stream_->height() : kPlaceholderSize;
+}
+
+bool CameraTexture::didUpdateThisFrame() const {
+    return lastFrameUpdated_ == Time::frameCount();
+}
+
+void CameraTexture::Pump() {
+    if (!stream_ || !stream_->Poll(Time::time(), frame_)) return;
+    const size_t bytes = static_cast<size_t>(std::max(frame_.width, 0)) *
+                         static_cast<size_t>(std::max(frame_.height, 0)) * 4;
+    if (frame_.width <= 0 || frame_.height <= 0 || frame_.rgba.size() != bytes) return;
+    const bool resized =
+        !real_ || texture_->width() != frame_.width || texture_->height() != frame_.height;
+    if (resized) texture_ = std::make_shared<Texture2D>(frame_.width, frame_.height);
+    if (resized || frame_.content != content_) {
+        std::copy(frame_.rgba.begin(), frame_.rgba.end(), texture_->pixels().begin());
+        texture_->Apply();
+        content_ = frame_.content;
+    }
+    real_ = true;
+    ++frames_;
+    lastFrameUpdated_ = Time::frameCount();
+}
+
+}  // namespace engine::camera
