@@ -20,6 +20,7 @@ World::~World() {
 
 void World::Step() {
     clock_.BeginFrame();
+    background_.Deliver(clock_.time());
     while (clock_.BeginFixedStep()) {
         hooks_.RunFixedUpdates();
         clock_.EndFixedStep();
@@ -38,6 +39,8 @@ void World::Step() {
 }
 
 void World::DestroyAll() {
+    // No delivery may reach an object that is about to go.
+    background_.Stop();
     lifecycle_.DestroyAllObjects();
     routines_.Clear();
     timers_.Clear();
