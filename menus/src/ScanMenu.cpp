@@ -4,8 +4,11 @@
 #include "core/Velm.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/Texture2D.h"
+#include "engine/ui/AspectRatioFitter.h"
+#include "engine/ui/RectTransform.h"
 #include "menus/MenuDirector.h"
 #include "menus/ScreenLayout.h"
+#include "zorv/CameraFeed/ImageFeed.h"
 
 namespace velmora {
 
@@ -35,6 +38,11 @@ void ScanMenu::OnEnable() {
     StaticMenu::OnEnable();
     lastCode_.clear();
     engine::Log::Info("Scan menu enabled");
+}
+
+void ScanMenu::RemapReferences(const engine::ReferenceMap& map) {
+    StaticMenu::RemapReferences(map);
+    engine::RemapRef(cameraFeed, map);
 }
 
 void ScanMenu::OnDecode(const std::string& decodedString) {
@@ -87,13 +95,32 @@ ScanMenu& BuildScanMenu(engine::GameObject& parent) {
     engine::GameObject& root = screen::MenuRoot(parent, "ScanMenu");
     auto* menu = root.AddComponent<ScanMenu>();
     menu->title = "Scan a code";
+    engine::Ref<ScanMenu> ref(menu);
+    // The camera runs while the menu is shown: the renderer opens it when the menu object
+    // first wakes and stops it whenever the menu is put away.
+    auto* renderer = root.AddComponent<ZORV::CameraFeed::CameraRenderer>();
+    auto* feed = root.AddComponent<ZORV::CameraFeed::QRCameraFeed>();
+    feed->Reset();
+    feed->onDecodeQR.Add([ref](const std::optional<std::string>& text) {
+        if (auto* m = ref.get()) m->OnDecode(text.value_or(std::string()));
+    });
+    menu->cameraFeed = feed;
+
     screen::AddText(root, "TitleText", menu->title, Box{40, 150, 560, 60}, 36).SetBold(true);
-    engine::Image& hint = screen::AddImage(root, "ScanHint", Box{170, 330, 300, 300});
+    engine::GameObject& view = screen::AddPanel(root, "CameraView", Box{40, 240, 560, 520});
+    engine::GameObject* picture = engine::CreateUIObject("CameraImage", view.transform());
+    engine::RectOf(picture)->Stretch();
+    picture->AddComponent<engine::Image>()->raycastTarget = false;
+    picture->AddComponent<engine::AspectRatioFitter>()->aspectMode =
+        engine::AspectRatioFitter::AspectMode::FitInParent;
+    picture->AddComponent<ZORV::CameraFeed::ImageFeed>()->cameraRenderer = renderer;
+
+    engine::Image& hint = screen::AddImage(root, "ScanHint", Box{170, 350, 300, 300});
     hint.raycastTarget = false;
     auto* sprites = hint.gameObject()->AddComponent<ZORV::UI::AnimatedSprites>();
     sprites->frames = ScanHintFrames();
     sprites->fps = 4;
-    screen::AddText(root, "BodyText", "Point the camera at a QR code.", Box{60, 680, 520, 80}, 26);
+    screen::AddText(root, "BodyText", "Point the camera at a QR code.", Box{60, 790, 520, 80}, 26);
     return *menu;
 }
 

@@ -10,6 +10,7 @@
 #include "backend/CatalogueRecords.h"
 #include "core/DeepLinkHandler.h"
 #include "core/Velm.h"
+#include "engine/camera/SimulatedCameras.h"
 #include "engine/core/DeepLinks.h"
 #include "engine/core/Log.h"
 #include "engine/settings/StoredSettings.h"
@@ -22,6 +23,7 @@
 #include "support/FakeBackend.h"
 #include "support/WebPump.h"
 #include "support/app/AppHarness.h"
+#include "zorv/QRCodes/QREncoder.h"
 
 using namespace velmora;
 using engine::StoredSettings;
@@ -523,6 +525,20 @@ TEST_F(ScanMenuTest, AnExperienceCodeScannedOpensTheExperience) {
     server.ServeJson("api/keywords/string/SCAN1", R"({"type":"experience","id":"scan-1"})");
     menu->OnDecode("SCAN1");
     ASSERT_TRUE(WaitFor([&] { return LoadedId() == "scan-1"; }));
+}
+
+TEST_F(ScanMenuTest, AQrLinkInFrontOfTheCameraOpensItsExperience) {
+    server.ServeJson("api/keywords/string/brand.scan2", R"({"type":"experience","id":"scan-2"})");
+    auto* cameras = engine::camera::CurrentSimulatedCameras();
+    ASSERT_NE(cameras, nullptr) << "the composed app has the simulated cameras";
+    auto picture = ZORV::QRCodes::QREncoder::EncodeTexture(HttpsPrefix() + "brand/scan2", 256, 4);
+    ASSERT_TRUE(picture);
+    cameras->ShowPicture(picture);
+    ASSERT_TRUE(WaitFor([&] { return LoadedId() == "scan-2"; }));
+    EXPECT_TRUE(log.ContainsSubstring("QRCameraFeed decoded a qr code (" + HttpsPrefix() +
+                                      "brand/scan2)."));
+    EXPECT_EQ(Lookups(), std::vector<std::string>{"/api/keywords/string/brand.scan2"});
+    cameras->ShowPicture(nullptr);
 }
 
 // ---- deep links

@@ -8,12 +8,14 @@
 // The feed reports a code once per check while it stays in view: the same text is handed on
 // once per visit of the menu, so a code in view does not start its resolution every second.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/graphics/Sprite.h"
 #include "menus/StaticMenu.h"
+#include "zorv/CameraFeed/QRCameraFeed.h"
 #include "zorv/UI/AnimatedSprites.h"
 
 namespace velmora {
@@ -30,10 +32,14 @@ class ScanMenu : public StaticMenu {
     // Connected to the camera feed's decoded-text event. Empty or white-space texts (a feed
     // that reports failures) are nothing to resolve.
     void OnDecode(const std::string& decodedString);
+    // The feed whose texts come here (set by the builder).
+    engine::Ref<ZORV::CameraFeed::QRCameraFeed> cameraFeed;
+
     // The last code handed to the controller during this visit, empty for none.
     [[nodiscard]] const std::string& lastCode() const { return lastCode_; }
 
     void OnEnable() override;
+    void RemapReferences(const engine::ReferenceMap& map) override;
 
   private:
     std::string lastCode_;
@@ -43,8 +49,9 @@ class ScanMenu : public StaticMenu {
 [[nodiscard]] std::vector<std::shared_ptr<engine::Sprite>> ScanHintFrames();
 
 // The scan screen under `parent`. Main parts:
-//   <parent>/ScanMenu/TitleText, <parent>/ScanMenu/ScanHint (the AnimatedSprites hint),
-//   <parent>/ScanMenu/BodyText
+//   <parent>/ScanMenu (the menu, the CameraRenderer and the QRCameraFeed),
+//   <parent>/ScanMenu/TitleText, <parent>/ScanMenu/CameraView/CameraImage (the ImageFeed),
+//   <parent>/ScanMenu/ScanHint (the AnimatedSprites hint), <parent>/ScanMenu/BodyText
 ScanMenu& BuildScanMenu(engine::GameObject& parent);
 
 }  // namespace velmora
