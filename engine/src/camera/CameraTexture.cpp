@@ -8,6 +8,17 @@
 namespace engine::camera {
 
 namespace {
+
+// Tells a texture whether the engine its pump was added to still lives: a texture may outlive
+// its engine, and a later engine may sit at the same address.
+struct EngineLife {
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    EngineLife() = default;
+    EngineLife(const EngineLife&) = delete;
+    EngineLife& operator=(const EngineLife&) = delete;
+    ~EngineLife() { *alive = false; }
+};
+
 std::shared_ptr<Texture2D> Placeholder() {
     auto t = std::make_shared<Texture2D>(CameraTexture::kPlaceholderSize,
                                          CameraTexture::kPlaceholderSize);
@@ -38,17 +49,20 @@ Result<void> CameraTexture::Play() {
     real_ = false;
     if (Engine::HasCurrent()) {
         pumpEngine_ = &Engine::Current();
+        EngineLife* life = pumpEngine_->services().Find<EngineLife>();
+        if (!life) life = &pumpEngine_->services().Emplace<EngineLife>();
+        engineAlive_ = life->alive;
         pump_ = pumpEngine_->AddFramePump([this] { Pump(); });
     }
     return Ok();
 }
 
 void CameraTexture::Stop() {
-    // The pump goes with the engine that ran it; one that is gone took its pumps along.
-    if (pump_ >= 0 && Engine::HasCurrent() && &Engine::Current() == pumpEngine_)
-        pumpEngine_->RemoveFramePump(pump_);
+    // An engine that is gone took its pumps along.
+    if (pump_ >= 0 && engineAlive_ && *engineAlive_) pumpEngine_->RemoveFramePump(pump_);
     pump_ = -1;
     pumpEngine_ = nullptr;
+    engineAlive_.reset();
     stream_.reset();
 }
 
@@ -60,6 +74,18 @@ int CameraTexture::width() const {
 int CameraTexture::height() const {
     if (real_) return texture_->height();
     return stream_ ? stream_->height() : kPlaceholderSize;
+}
+
+std::vector<std::uint8_t> CameraTexture::GetPixels() const {
+    // The size and the pixels go together: a restarted camera reports its placeholder while
+    // the texture still holds the last picture.
+    if (!real_ && texture_->width() != width()) {
+        std::vector<std::uint8_t> black(static_cast<size_t>(width()) * height() * 4, 0);
+        for (size_t i = 3; i < black.size(); i += 4)
+            black[i] = 255;
+        return black;
+    }
+    return texture_->pixels();
 }
 
 bool CameraTexture::didUpdateThisFrame() const {

@@ -240,7 +240,10 @@ class SimulatedStream final : public ICameraStream {
             frame = device_.rotation % 360 == 0 && !device_.verticallyMirrored
                         ? std::move(view)
                         : AsSensorDelivers(view, device_.rotation, device_.verticallyMirrored);
-            frame.content = ++content_;
+            // Numbered across streams, so a texture that plays a new one never mistakes a
+            // picture for the one it holds.
+            static std::uint64_t pictures = 0;
+            frame.content = ++pictures;
             drawnVersion_ = owner_->sceneVersion();
             drawnPose_ = pose;
         }
@@ -262,7 +265,6 @@ class SimulatedStream final : public ICameraStream {
     bool delivered_ = false;
     std::uint64_t drawnVersion_ = 0;
     Pose drawnPose_;
-    std::uint64_t content_ = 0;
 };
 
 SimulatedCameras::SimulatedCameras()

@@ -2,11 +2,16 @@
 
 #include <array>
 
+#include "engine/ar/ARSession.h"
 #include "engine/ar/Room.h"
+#include "engine/ar/SimulatedARDevice.h"
 #include "engine/assets/ImageConversion.h"
 #include "engine/camera/CameraTexture.h"
 #include "engine/camera/SimulatedCameras.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/graphics/Camera.h"
+#include "support/BundleBuilder.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -127,6 +132,35 @@ TEST_F(CameraTest, ATextureReportsThePlaceholderUntilItsFirstFrame) {
     eng.RunFrames(4);
     EXPECT_EQ(texture.frameCount(), stopped);
     EXPECT_EQ(texture.width(), 1920);
+    // Started again it reports the placeholder until it delivers; its pixels keep to that size.
+    ASSERT_TRUE(texture.Play());
+    EXPECT_EQ(texture.width(), 16);
+    EXPECT_EQ(texture.GetPixels().size(), 16u * 16u * 4u);
+    EXPECT_EQ(texture.texture()->width(), 1920);  // the last picture still shows
+    eng.RunFrames(4);
+    EXPECT_EQ(texture.width(), 1920);
+    EXPECT_EQ(texture.GetPixels().size(), 1920u * 1080u * 4u);
+}
+
+TEST(CameraTextureLifeTest, ATextureThatOutlivesItsEngineLeavesTheNextEngineAlone) {
+    std::shared_ptr<CameraTexture> texture;
+    {
+        Engine first;
+        auto& cams = static_cast<SimulatedCameras&>(
+            InstallCameraPlatform(first, std::make_unique<SimulatedCameras>()));
+        cams.permissionAnswer = true;
+        auto request = cams.RequestPermission();
+        first.RunUntil([&] { return request->IsDone(); }, 5);
+        texture = std::make_shared<CameraTexture>(cams.cameras.front(), 640, 480, 30);
+        ASSERT_TRUE(texture->Play());
+    }
+    Engine second;
+    int pumped = 0;
+    for (int i = 0; i < 4; ++i)  // one of them has the id the texture's pump had
+        second.AddFramePump([&] { ++pumped; });
+    texture->Stop();  // must not remove a pump of the second engine
+    second.RunFrames(2);
+    EXPECT_EQ(pumped, 8);
 }
 
 TEST_F(CameraTest, TheNearestListedResolutionIsDelivered) {
@@ -241,6 +275,12 @@ TEST_F(CameraTest, PictureFilesArePngOrJpegAndAFailureKeepsWhatWasShown) {
     ASSERT_TRUE(cameras->ShowPictureFile(png.string()));
     ASSERT_TRUE(cameras->picture());
     EXPECT_EQ(cameras->picture()->width(), 40);
+    const auto jpeg = dir.path() / "code.jpg";
+    testsupport::WriteBytes(jpeg, testsupport::JpegBytes(24, 12));
+    ASSERT_TRUE(cameras->ShowPictureFile(jpeg.string()));
+    ASSERT_TRUE(cameras->picture());
+    EXPECT_EQ(cameras->picture()->width(), 24);
+    EXPECT_EQ(cameras->picture()->height(), 12);
     const auto shown = cameras->picture();
 
     auto missing = cameras->ShowPictureFile((dir.path() / "none.png").string());
@@ -279,6 +319,15 @@ TEST_F(CameraTest, WithoutAPictureTheCamerasSeeTheRoom) {
     const Rgb floor = PixelAt(px, 640, 320, 470);             // the floor below
     EXPECT_NE(floor, (Rgb{255, 0, 0}));
     EXPECT_NE(floor, PixelAt(px, 640, 320, 5));  // the backdrop above
+
+    // While an AR session runs the cameras look from its device: turned away, no poster.
+    GameObject* origin = GameObject::Create("AR Session Origin");
+    auto* session = origin->AddComponent<ar::ARSession>();
+    session->camera = GameObject::Create("AR Camera", origin->transform())->AddComponent<Camera>();
+    ASSERT_TRUE(session->simulatedDevice());
+    session->simulatedDevice()->SetDevicePose(Pose({0, 0, 0}, Quaternion::Euler(0, 180, 0)));
+    eng.RunFrames(3);
+    EXPECT_NE(PixelAt(texture.GetPixels(), 640, 320, 240), (Rgb{255, 0, 0}));
 }
 
 }  // namespace

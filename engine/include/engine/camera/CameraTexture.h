@@ -55,12 +55,13 @@ class CameraTexture {
     // Frames taken since the texture was made.
     [[nodiscard]] std::uint64_t frameCount() const { return frames_; }
 
-    // The picture as shown: the same Texture2D for as long as the size stays (Apply()d on every
-    // frame); a new one when the size changes. A 16 x 16 black one before the first frame.
+    // The picture as shown: the same Texture2D for as long as the size stays (Apply()d when a
+    // new picture arrives); a new one when the size changes. A 16 x 16 black one before the
+    // first frame; a camera started again keeps showing its last picture until it delivers.
     [[nodiscard]] const std::shared_ptr<Texture2D>& texture() const { return texture_; }
-    // A copy of the current pixels, RGBA8, rows as delivered: what a decoder on another thread
-    // may keep.
-    [[nodiscard]] std::vector<std::uint8_t> GetPixels() const { return texture_->pixels(); }
+    // A copy of the current picture of width() x height(), RGBA8, rows as delivered: what a
+    // decoder on another thread may keep. Opaque black while the placeholder size is reported.
+    [[nodiscard]] std::vector<std::uint8_t> GetPixels() const;
 
     // Takes a new frame from the stream if one is due (the frame pump calls it; tests may).
     void Pump();
@@ -75,6 +76,7 @@ class CameraTexture {
     std::uint64_t lastFrameUpdated_ = UINT64_MAX;
     int pump_ = -1;
     Engine* pumpEngine_ = nullptr;
+    std::shared_ptr<const bool> engineAlive_;
     std::uint64_t content_ = 0;  // the frame whose pixels the texture holds
     bool real_ = false;          // a real frame arrived
 };
