@@ -87,6 +87,19 @@ void BM_AppPath(benchmark::State& state) {
     if (found != c.withCode) state.SkipWithError("the app's path read the frame wrongly");
 }
 
+// The app's decode alone, on the calling thread: what (a) costs beyond the hand-off.
+void BM_AppDecodeStep(benchmark::State& state) {
+    const Case c = CaseOf(state);
+    auto frame = Frame(c.width, c.height, c.withCode);
+    const ZORV::QRCodes::QRReader reader;
+    bool found = false;
+    for (auto _ : state) {
+        auto text = reader.reader.Decode(frame->pixels(), c.width, c.height);
+        found = text && text->has_value();
+    }
+    if (found != c.withCode) state.SkipWithError("the app's decode read the frame wrongly");
+}
+
 void BM_BareLibrary(benchmark::State& state) {
     const Case c = CaseOf(state);
     auto frame = Frame(c.width, c.height, c.withCode);
@@ -113,6 +126,7 @@ void Cases(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_AppPath)->Apply(Cases);
+BENCHMARK(BM_AppDecodeStep)->Apply(Cases);
 BENCHMARK(BM_BareLibrary)->Apply(Cases);
 
 }  // namespace

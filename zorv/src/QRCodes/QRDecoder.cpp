@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/Engine.h"
@@ -26,8 +27,30 @@ struct WorkerOutcome {
 }  // namespace
 
 bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](unsigned char c) { return std::isspace(c) != 0; });
+    // ASCII white space and the Unicode spaces a phone keyboard or a QR generator may put in
+    // (no-break, the typographic spaces, the ideographic space), as UTF-8.
+    static constexpr std::string_view kSpaces[] = {
+        "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81",
+        "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86",
+        "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8",
+        "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        if (std::isspace(static_cast<unsigned char>(rest.front())) != 0) {
+            rest.remove_prefix(1);
+            continue;
+        }
+        bool matched = false;
+        for (std::string_view space : kSpaces) {
+            if (rest.starts_with(space)) {
+                rest.remove_prefix(space.size());
+                matched = true;
+                break;
+            }
+        }
+        if (!matched) return false;
+    }
+    return true;
 }
 
 int QRDecoder::MilisecondsDelay() {
@@ -56,15 +79,24 @@ QRDecodeResult QRDecoder::DecodeAsync(const engine::Texture2D* texture, bool aut
 }
 
 QRDecodeResult QRDecoder::DecodeQRTextureAsync(const engine::BarcodeReader& barcodeReader,
-                                               std::vector<std::uint8_t> color32s, int width,
+                                               std::span<const std::uint8_t> color32s, int width,
                                                int height, int milisecondsDelay) {
     const double wait = std::max(kMinimumDelay, milisecondsDelay) / 1000.0;
     const double notBefore = engine::Engine::HasCurrent() ? engine::Time::time() + wait : 0;
     auto result = std::make_shared<engine::AsyncResult<Outcome>>();
     auto slot = std::make_shared<WorkerOutcome>();
+    // Taken now: the camera writes its next frame into the same pixels.
+    auto grey = engine::BarcodeReader::Luminance(color32s, width, height);
+    std::vector<std::uint8_t> pixels;
+    if (grey) {
+        pixels = std::move(*grey);
+    } else {
+        slot->libraryError = grey.error();
+    }
     engine::BackgroundWork::Run(
-        [reader = barcodeReader, pixels = std::move(color32s), width, height, slot] {
-            auto decoded = reader.Decode(pixels, width, height);
+        [reader = barcodeReader, pixels = std::move(pixels), width, height, slot] {
+            if (!slot->libraryError.empty()) return;
+            auto decoded = reader.DecodeLuminance(pixels, width, height);
             if (!decoded) {
                 slot->libraryError = decoded.error();
             } else if (*decoded && !IsBlank(**decoded)) {
