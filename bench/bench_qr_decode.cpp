@@ -142,8 +142,7 @@ int main(int argc, char** argv) {
                 const double app = bench::TimeOf(t, "BM_AppPath/" + args);
                 const double bare = bench::TimeOf(t, "BM_BareLibrary/" + args);
                 if (app <= 0 || bare <= 0) continue;
-                std::printf("  %-26s app %8.3f ms  bare %8.3f ms  ratio %.3fx  %s\n", args.c_str(),
-                            app / 1e6, bare / 1e6, app / bare,
+                std::printf("  %-26s ratio %.3fx  %s\n", args.c_str(), app / bare,
                             app / bare <= 1.10 ? "within the goal" : "OVER the goal");
             }
         }

@@ -81,24 +81,6 @@ Result<std::optional<std::string>> BarcodeReader::Decode(std::span<const std::ui
     return Read(ZXing::ImageView(rgba.data(), width, height, ZXing::ImageFormat::RGBX), *this);
 }
 
-Result<std::optional<std::string>> BarcodeReader::DecodeLuminance(
-    std::span<const std::uint8_t> grey, int width, int height) const {
-    if (std::string bad = CheckPixels(grey.size(), width, height, 1); !bad.empty())
-        return Fail(bad);
-    return Read(ZXing::ImageView(grey.data(), width, height, ZXing::ImageFormat::Lum), *this);
-}
-
-Result<std::vector<std::uint8_t>> BarcodeReader::Luminance(std::span<const std::uint8_t> rgba,
-                                                           int width, int height) {
-    if (std::string bad = CheckPixels(rgba.size(), width, height, 4); !bad.empty())
-        return Fail(bad);
-    std::vector<std::uint8_t> grey(static_cast<std::size_t>(width) * height);
-    const std::uint8_t* p = rgba.data();
-    for (std::size_t i = 0; i < grey.size(); ++i, p += 4)
-        grey[i] = ZXing::RGBToLum(p[0], p[1], p[2]);
-    return grey;
-}
-
 Result<std::vector<std::uint8_t>> BarcodeWriter::Write(std::string_view text) const {
     if (text.empty()) return Fail("there is no text to encode");
     if (std::string bad = CheckSize(width, height); !bad.empty()) return Fail(bad);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <mutex>
 #include <string_view>
 #include <utility>
 
@@ -17,6 +18,37 @@ namespace {
 std::atomic<int> g_delay{QRDecoder::kMinimumDelay};
 
 using Outcome = std::optional<std::string>;
+
+// The copies of the frames handed to the workers, kept for the next check: a fresh frame-sized
+// allocation each time costs more in page faults than the copy itself. Two at most, one for a
+// decode still running and one for the next.
+class PixelPool {
+  public:
+    std::vector<std::uint8_t> Take(std::span<const std::uint8_t> pixels) {
+        std::vector<std::uint8_t> buffer;
+        {
+            std::lock_guard lock(mutex_);
+            if (!free_.empty()) {
+                buffer = std::move(free_.back());
+                free_.pop_back();
+            }
+        }
+        buffer.assign(pixels.begin(), pixels.end());
+        return buffer;
+    }
+    void Give(std::vector<std::uint8_t>&& buffer) {
+        // A 4K frame's at most: an odd huge picture is not kept for the process's life.
+        constexpr std::size_t kKeptBytes = 3840u * 2160u * 4u;
+        if (buffer.capacity() > kKeptBytes) return;
+        std::lock_guard lock(mutex_);
+        if (free_.size() < 2) free_.push_back(std::move(buffer));
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::vector<std::uint8_t>> free_;
+};
+PixelPool g_pixelPool;
 
 // What the worker hands back: the text, or the library's failure to be logged on the main
 // thread.
@@ -86,17 +118,11 @@ QRDecodeResult QRDecoder::DecodeQRTextureAsync(const engine::BarcodeReader& barc
     auto result = std::make_shared<engine::AsyncResult<Outcome>>();
     auto slot = std::make_shared<WorkerOutcome>();
     // Taken now: the camera writes its next frame into the same pixels.
-    auto grey = engine::BarcodeReader::Luminance(color32s, width, height);
-    std::vector<std::uint8_t> pixels;
-    if (grey) {
-        pixels = std::move(*grey);
-    } else {
-        slot->libraryError = grey.error();
-    }
     engine::BackgroundWork::Run(
-        [reader = barcodeReader, pixels = std::move(pixels), width, height, slot] {
-            if (!slot->libraryError.empty()) return;
-            auto decoded = reader.DecodeLuminance(pixels, width, height);
+        [reader = barcodeReader, pixels = g_pixelPool.Take(color32s), width, height,
+         slot]() mutable {
+            auto decoded = reader.Decode(pixels, width, height);
+            g_pixelPool.Give(std::move(pixels));
             if (!decoded) {
                 slot->libraryError = decoded.error();
             } else if (*decoded && !IsBlank(**decoded)) {

@@ -33,16 +33,6 @@ class BarcodeReader {
     // width x height pixels.
     [[nodiscard]] Result<std::optional<std::string>> Decode(std::span<const std::uint8_t> rgba,
                                                             int width, int height) const;
-
-    // The same for grey pixels, one byte each, as Luminance() makes them.
-    [[nodiscard]] Result<std::optional<std::string>> DecodeLuminance(
-        std::span<const std::uint8_t> grey, int width, int height) const;
-
-    // The grey picture the library reads RGBA pixels as (alpha ignored): a quarter of the bytes
-    // to hand to a worker, and the conversion the library would do there anyway. Fails as
-    // Decode does for a size the pixels do not hold.
-    [[nodiscard]] static Result<std::vector<std::uint8_t>> Luminance(
-        std::span<const std::uint8_t> rgba, int width, int height);
 };
 
 class BarcodeWriter {
