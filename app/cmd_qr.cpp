@@ -50,7 +50,7 @@ class QRCommand : public Command {
         } catch (const ZORV::ArgumentOutOfRangeException& e) {
             std::cerr << "velmora: " << e.what() << "\n";
             return 2;
-        } catch (const ZORV::ArgumentException& e) {
+        } catch (const ZORV::ArgumentException&) {
             std::cerr << "velmora: the text to encode is empty\n";
             return 2;
         }

@@ -87,6 +87,19 @@ void BM_AppPath(benchmark::State& state) {
     if (found != c.withCode) state.SkipWithError("the app's path read the frame wrongly");
 }
 
+// The app's decode alone, on the calling thread: what (a) costs beyond the hand-off.
+void BM_AppDecodeStep(benchmark::State& state) {
+    const Case c = CaseOf(state);
+    auto frame = Frame(c.width, c.height, c.withCode);
+    const ZORV::QRCodes::QRReader reader;
+    bool found = false;
+    for (auto _ : state) {
+        auto text = reader.reader.Decode(frame->pixels(), c.width, c.height);
+        found = text && text->has_value();
+    }
+    if (found != c.withCode) state.SkipWithError("the app's decode read the frame wrongly");
+}
+
 void BM_BareLibrary(benchmark::State& state) {
     const Case c = CaseOf(state);
     auto frame = Frame(c.width, c.height, c.withCode);
@@ -113,6 +126,7 @@ void Cases(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_AppPath)->Apply(Cases);
+BENCHMARK(BM_AppDecodeStep)->Apply(Cases);
 BENCHMARK(BM_BareLibrary)->Apply(Cases);
 
 }  // namespace
@@ -128,8 +142,7 @@ int main(int argc, char** argv) {
                 const double app = bench::TimeOf(t, "BM_AppPath/" + args);
                 const double bare = bench::TimeOf(t, "BM_BareLibrary/" + args);
                 if (app <= 0 || bare <= 0) continue;
-                std::printf("  %-26s app %8.3f ms  bare %8.3f ms  ratio %.3fx  %s\n", args.c_str(),
-                            app / 1e6, bare / 1e6, app / bare,
+                std::printf("  %-26s ratio %.3fx  %s\n", args.c_str(), app / bare,
                             app / bare <= 1.10 ? "within the goal" : "OVER the goal");
             }
         }

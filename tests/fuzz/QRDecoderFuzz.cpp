@@ -54,6 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!refused->done() || refused->result()) std::abort();
         return 0;
     }
-    Check(reader.DecodeAsync(std::move(pixels), width, height));
+    Check(reader.DecodeAsync(pixels, width, height));
     return 0;
 }

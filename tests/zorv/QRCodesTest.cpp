@@ -218,3 +218,19 @@ TEST_F(QRCodesTest, ALibraryFailureIsLoggedOnTheMainThreadAndDeliversNothing) {
         log.Contains("QRDecoder.DecodeTexture2DAsync has failed with error:\n"
                      "the pixels (8 bytes) are fewer than 4 x 4 RGBA pixels"));
 }
+
+TEST(QRBlank, WhiteSpaceOnlyIsBlankInAnyOfItsForms) {
+    struct Case {
+        const char* text;
+        bool blank;
+    };
+    const Case cases[] = {
+        {"", true},           {"   ", true},
+        {" \t\r\n", true},    {"\xC2\xA0\xE3\x80\x80 ", true},  // no-break and ideographic spaces
+        {" a ", false},       {"ABC123", false},
+        {"\xC2\xA0x", false}, {"\xC2", false},  // a cut UTF-8 sequence is no space
+        {"\xE2\x80", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsBlank(c.text), c.blank) << '"' << c.text << '"';
+}

@@ -37,32 +37,48 @@ std::optional<std::string> TextOf(const ZXing::Result& result) {
     return result.text();
 }
 
-}  // namespace
+// Empty when `bytes` holds width x height pixels of `perPixel` bytes at a usable size.
+std::string CheckPixels(std::size_t bytes, int width, int height, std::size_t perPixel) {
+    if (std::string bad = CheckSize(width, height); !bad.empty()) return bad;
+    const auto needed =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * perPixel;
+    if (bytes >= needed) return {};
+    return "the pixels (" + std::to_string(bytes) + " bytes) are fewer than " +
+           SizeText(width, height) + (perPixel == 4 ? " RGBA pixels" : " grey pixels");
+}
 
-Result<std::optional<std::string>> BarcodeReader::Decode(std::span<const std::uint8_t> rgba,
-                                                         int width, int height) const {
-    if (std::string bad = CheckSize(width, height); !bad.empty()) return Fail(bad);
-    const auto needed = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    if (rgba.size() < needed) {
-        return Fail("the pixels (" + std::to_string(rgba.size()) + " bytes) are fewer than " +
-                    SizeText(width, height) + " RGBA pixels");
-    }
+Result<std::optional<std::string>> Read(const ZXing::ImageView& view, const BarcodeReader& reader) {
     try {
-        const ZXing::DecodeHints hints = Hints(*this);
-        const ZXing::ImageView view(rgba.data(), width, height, ZXing::ImageFormat::RGBX);
+        const ZXing::DecodeHints hints = Hints(reader);
         if (auto text = TextOf(ZXing::ReadBarcode(view, hints))) return text;
-        if (!tryInverted) return std::optional<std::string>{};
+        if (!reader.tryInverted) return std::optional<std::string>{};
         // The library reads dark codes on light ground only: swap them in a grey copy.
+        const int width = view.width(), height = view.height();
         std::vector<std::uint8_t> inverted(static_cast<std::size_t>(width) * height);
-        for (std::size_t i = 0; i < inverted.size(); ++i) {
-            const std::uint8_t* p = rgba.data() + i * 4;
-            inverted[i] = static_cast<std::uint8_t>(255 - ZXing::RGBToLum(p[0], p[1], p[2]));
+        std::size_t i = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x, ++i) {
+                const std::uint8_t* p = view.data(x, y);
+                const std::uint8_t lum = view.format() == ZXing::ImageFormat::Lum
+                                             ? p[0]
+                                             : ZXing::RGBToLum(p[0], p[1], p[2]);
+                inverted[i] = static_cast<std::uint8_t>(255 - lum);
+            }
         }
         const ZXing::ImageView grey(inverted.data(), width, height, ZXing::ImageFormat::Lum);
         return TextOf(ZXing::ReadBarcode(grey, hints));
     } catch (const std::exception& e) {
         return Fail(e.what());
     }
+}
+
+}  // namespace
+
+Result<std::optional<std::string>> BarcodeReader::Decode(std::span<const std::uint8_t> rgba,
+                                                         int width, int height) const {
+    if (std::string bad = CheckPixels(rgba.size(), width, height, 4); !bad.empty())
+        return Fail(bad);
+    return Read(ZXing::ImageView(rgba.data(), width, height, ZXing::ImageFormat::RGBX), *this);
 }
 
 Result<std::vector<std::uint8_t>> BarcodeWriter::Write(std::string_view text) const {

@@ -20,13 +20,13 @@ QRDecodeResult QRReader::DecodeAsync(const engine::Texture2D* texture) const {
                                            texture->height(), QRDecoder::MilisecondsDelay());
 }
 
-QRDecodeResult QRReader::DecodeAsync(std::vector<std::uint8_t> rawColorRGB, int width,
+QRDecodeResult QRReader::DecodeAsync(std::span<const std::uint8_t> rawColorRGB, int width,
                                      int height) const {
     if (rawColorRGB.empty()) {
         return std::make_shared<engine::AsyncResult<std::optional<std::string>>>(
             engine::Fail(ArgumentNullException("rawColorRGB").what()));
     }
-    return QRDecoder::DecodeQRTextureAsync(reader, std::move(rawColorRGB), width, height,
+    return QRDecoder::DecodeQRTextureAsync(reader, rawColorRGB, width, height,
                                            QRDecoder::MilisecondsDelay());
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Decoding QR codes off the main thread: the pixels are copied at the call, the library reads
+// Decoding QR codes off the main thread: the pixels are taken at the call, the library reads
 // them on a worker (engine/core/BackgroundWork.h), and the text arrives on the main thread no
 // sooner than the delay after the call, at least 25 ms of frame time.
 //
@@ -9,6 +9,7 @@
 //   });
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,14 +39,15 @@ class QRDecoder {
     [[nodiscard]] static QRDecodeResult DecodeAsync(const engine::Texture2D* texture,
                                                     bool autoRotate, bool tryInverted);
 
-    // Reads `color32s` (RGBA8, width x height, top row first) with `barcodeReader` on a worker
-    // and delivers the text when it is neither empty nor white space only, after
-    // max(25, milisecondsDelay) ms of frame time. A library failure is logged as
-    // "QRDecoder.DecodeTexture2DAsync has failed with error:" and the error on the next line,
-    // and delivers nothing.
+    // Reads `color32s` (RGBA8, width x height, top row first) with `barcodeReader` and delivers
+    // the text when it is neither empty nor white space only, after max(25, milisecondsDelay)
+    // ms of frame time. The pixels are taken at the call, as the grey picture the library reads
+    // (a quarter of the bytes); the library reads it on a worker. A library failure is logged
+    // as "QRDecoder.DecodeTexture2DAsync has failed with error:" and the error on the next
+    // line, and delivers nothing.
     [[nodiscard]] static QRDecodeResult DecodeQRTextureAsync(
-        const engine::BarcodeReader& barcodeReader, std::vector<std::uint8_t> color32s, int width,
-        int height, int milisecondsDelay);
+        const engine::BarcodeReader& barcodeReader, std::span<const std::uint8_t> color32s,
+        int width, int height, int milisecondsDelay);
 };
 
 // True for a text of white space only (or none at all): that counts as nothing decoded.

@@ -1,7 +1,7 @@
 #pragma once
 // A QR reader that keeps its library reader and options: what the camera feed decodes with.
 #include <cstdint>
-#include <vector>
+#include <span>
 
 #include "engine/barcode/Barcode.h"
 #include "engine/graphics/Texture2D.h"
@@ -26,7 +26,7 @@ class QRReader {
     // QRDecoder::MilisecondsDelay(). Null fails for "texture".
     [[nodiscard]] QRDecodeResult DecodeAsync(const engine::Texture2D* texture) const;
     // RGBA8 pixels, width x height. Empty fails for "rawColorRGB".
-    [[nodiscard]] QRDecodeResult DecodeAsync(std::vector<std::uint8_t> rawColorRGB, int width,
+    [[nodiscard]] QRDecodeResult DecodeAsync(std::span<const std::uint8_t> rawColorRGB, int width,
                                              int height) const;
 };
 
