@@ -1,6 +1,8 @@
 #include "zorv/CameraFeed/QRCameraFeed.h"
 
 #include <cmath>
+#include <cstdint>
+#include <span>
 #include <utility>
 
 #include "engine/core/DisplayText.h"
@@ -89,9 +91,15 @@ void QRCameraFeed::CheckFeedForQRCode() {
     if (decoding_ || !reader) return;
     auto token = std::make_shared<int>(0);
     decoding_ = token;
-    const int width = cameraTexture->width(), height = cameraTexture->height();
+    // The picture's own pixels and size: the decoder copies what it reads at the call.
+    const std::shared_ptr<engine::Texture2D>& picture = cameraTexture->texture();
+    if (!picture) {
+        decoding_.reset();
+        return;
+    }
     // A mirrored camera's rows go as delivered: the library reads mirrored codes too.
-    const auto decoded = reader->DecodeAsync(cameraTexture->GetPixels(), width, height);
+    const auto decoded = reader->DecodeAsync(std::span<const std::uint8_t>(picture->pixels()),
+                                             picture->width(), picture->height());
     engine::Ref<QRCameraFeed> self(this);
     decoded->OnDone([self, token](const QRCodes::QRDecodeOutcome& outcome) {
         QRCameraFeed* feed = self.get();
