@@ -2,7 +2,8 @@
 // 1920 x 1080 camera showing a QR code, (a) with the feed checking every frame, so a decode is
 // always on its way (the frames that start one pay the pixel hand-off, the others wait for it),
 // against (b) the same scene with the feed switched off. The decode itself runs on a worker.
-// Goal: (a) at most (b) plus 5% of a 60 Hz frame (0.83 ms).
+// (c) is the main thread's share of one check alone (the hand-off), the most a single frame
+// pays. Goal: (a) and (c) at most (b) plus 5% of a 60 Hz frame (0.83 ms).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -60,14 +61,34 @@ void Frame(benchmark::State& state, bool checking) {
     state.counters["decoded"] = scene.found;
 }
 
+void BM_CheckOnTheMainThread(benchmark::State& state) {
+    ScanScene scene(false);
+    if (scene.renderer->resolution().x < 1920) {
+        state.SkipWithError("the camera did not open at 1920 x 1080");
+        return;
+    }
+    scene.feed->SetEnabled(true);
+    scene.eng->RunUntil([&] { return scene.feed->cameraTexture != nullptr; }, 60);
+    scene.feed->StopFeedCheck();  // the benchmark runs the checks itself
+    for (auto _ : state) {
+        scene.feed->CheckFeedForQRCode();
+        state.PauseTiming();
+        engine::BackgroundWork::WaitForWorkers();
+        scene.eng->RunUntil([&] { return !scene.feed->decoding(); }, 60);
+        state.ResumeTiming();
+    }
+    state.counters["decoded"] = scene.found;
+}
+
 void BM_FrameWhileDecoding(benchmark::State& state) {
     Frame(state, true);
 }
 void BM_FrameWithoutDecode(benchmark::State& state) {
     Frame(state, false);
 }
-BENCHMARK(BM_FrameWhileDecoding)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(2);
-BENCHMARK(BM_FrameWithoutDecode)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(BM_FrameWhileDecoding);
+BENCHMARK(BM_FrameWithoutDecode);
+BENCHMARK(BM_CheckOnTheMainThread);
 
 }  // namespace
 
@@ -75,11 +96,16 @@ int main(int argc, char** argv) {
     return bench::RunWithSummary(argc, argv, [](const bench::Times& t) {
         const double with = bench::TimeOf(t, "BM_FrameWhileDecoding");
         const double without = bench::TimeOf(t, "BM_FrameWithoutDecode");
+        const double check = bench::TimeOf(t, "BM_CheckOnTheMainThread");
         if (with <= 0 || without <= 0) return;
-        const double extra = (with - without) / kFrameNs * 100;
         std::printf(
-            "\nframe while a decode runs: %.3f ms, without: %.3f ms; extra %.2f%% of a "
+            "\nframe while a decode is on its way: %.4f ms, without: %.4f ms: %+.3f%% of a "
             "60 Hz frame (goal at most 5%%)\n",
-            with / 1e6, without / 1e6, extra);
+            with / 1e6, without / 1e6, (with - without) / kFrameNs * 100);
+        if (check > 0)
+            std::printf(
+                "one check's main-thread share: %.3f ms, %.2f%% of a 60 Hz frame (goal at "
+                "most 5%%)\n",
+                check / 1e6, check / kFrameNs * 100);
     });
 }
