@@ -5,7 +5,6 @@
 #include "engine/assets/ImageConversion.h"
 #include "engine/camera/CameraDevices.h"
 #include "engine/core/Application.h"
-#include "engine/core/DisplayText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "menus/UtilityQR.h"
@@ -111,7 +110,7 @@ void QRTool::qrScanFinished(const std::string& dataText) {
             engine::Application::OpenURL(text);
         } else {
             engine::Log::Warning("QRTool did not open a scanned text that is no web address: " +
-                                 engine::EscapeForDisplay(text));
+                                 text);
         }
     }
     if (auto* m = scanMenuManager.get()) {

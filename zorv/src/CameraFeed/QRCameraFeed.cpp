@@ -5,7 +5,6 @@
 #include <span>
 #include <utility>
 
-#include "engine/core/DisplayText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "zorv/Format.h"
@@ -120,8 +119,7 @@ void QRCameraFeed::Deliver(const std::optional<std::string>& text) {
     const bool found = text && !QRCodes::IsBlank(*text);
     currentCode = found ? text : std::nullopt;
     if (found) {
-        engine::Log::Info("QRCameraFeed decoded a qr code (" + engine::EscapeForDisplay(*text) +
-                          ").");
+        engine::Log::Info("QRCameraFeed decoded a qr code (" + *text + ").");
     } else {
         engine::Log::Info("QRCameraFeed did not decoded a qr code.");
     }
