@@ -28,6 +28,7 @@ namespace {
 
 constexpr std::string_view kProcessing = "Processing code: ";
 constexpr std::string_view kDeepLink = "Deep link: ";
+constexpr std::string_view kScanned = "QRCameraFeed decoded a qr code (";
 
 std::string Quoted(const std::string& text) {
     return "\"" + engine::EscapeForDisplay(text) + "\"";
@@ -87,7 +88,8 @@ std::string EventInWords(const std::string& line) {
 
 Story::Story(std::ostream& out) : out_(out) {
     logSink_ = engine::Log::AddSink([this](const engine::LogEntry& e) {
-        if (e.text.starts_with(kProcessing) || e.text.starts_with(kDeepLink)) {
+        if (e.text.starts_with(kProcessing) || e.text.starts_with(kDeepLink) ||
+            e.text.starts_with(kScanned)) {
             std::lock_guard lock(mutex_);
             logged_.push_back(e.text);
         }
@@ -159,8 +161,17 @@ void Story::OnLog(const std::string& text) {
         Line("A link opens the app: " + pendingLink_);
         return;
     }
+    if (text.starts_with(kScanned)) {
+        // The feed repeats a code in view at every check; the story tells the first.
+        if (!scanning_) Line("The camera reads a QR code");
+        scanning_ = true;
+        return;
+    }
     const std::string code = text.substr(kProcessing.size());
-    if (!pendingLink_.empty()) {
+    if (scanning_) {
+        Line("The QR code leads to the code " + Quoted(code));
+        scanning_ = false;
+    } else if (!pendingLink_.empty()) {
         Line("The link leads to the code " + Quoted(code));
         pendingLink_.clear();
     } else {

@@ -62,6 +62,7 @@ class Story {
     bool placeButton_ = false, placed_ = false;
     size_t openedUrls_ = 0;
     std::string pendingLink_;  // a link whose code has not been processed yet
+    bool scanning_ = false;    // the camera read a code that has not been processed yet
 
     std::mutex mutex_;                 // guards the two lists below
     std::vector<std::string> events_;  // from the backend's threads

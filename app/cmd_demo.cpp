@@ -43,10 +43,12 @@ extern "C" void OnInterrupt(int) {
 
 // The scenario file with every "{api}" replaced by the backend's address (it changes with the
 // port), checked as `velmora run --script` checks it. "{pictures}" in a screenshot step's file
-// becomes `pictures`; without a pictures folder the screenshot steps are left out.
+// becomes `pictures`; without a pictures folder the screenshot steps are left out. "{demo}" in
+// a qr step's file becomes the demo folder, where the QR pictures are.
 engine::Result<std::shared_ptr<Scenario>> LoadWalkthrough(const std::string& path,
                                                           const std::string& api,
-                                                          const std::string& pictures) {
+                                                          const std::string& pictures,
+                                                          const std::string& demoDir) {
     std::ifstream in(path);
     if (!in) return engine::Fail("cannot read scenario file " + path);
     std::ostringstream read;
@@ -61,6 +63,14 @@ engine::Result<std::shared_ptr<Scenario>> LoadWalkthrough(const std::string& pat
     // Replaced in the parsed file, so a folder name needs no quoting in JSON.
     if (doc.is_object() && doc.contains("steps") && doc["steps"].is_array()) {
         auto& steps = doc["steps"];
+        for (auto& step : steps) {
+            if (!step.is_object() || !step.contains("qr") || !step["qr"].is_string()) continue;
+            std::string file = step["qr"].get<std::string>();
+            for (size_t at = file.find("{demo}"); at != std::string::npos;
+                 at = file.find("{demo}", at + demoDir.size()))
+                file.replace(at, 6, demoDir);
+            step["qr"] = file;
+        }
         for (auto it = steps.begin(); it != steps.end();) {
             if (!it->is_object() || !it->contains("screenshot") ||
                 !(*it)["screenshot"].is_string()) {
@@ -173,7 +183,7 @@ class DemoCommand : public Command {
             std::cerr << "velmora demo: " << error->message << "\n";
             return 1;
         }
-        auto scenario = LoadWalkthrough(script_, server.baseUrl(), pictures);
+        auto scenario = LoadWalkthrough(script_, server.baseUrl(), pictures, VELMORA_DEMO_DIR);
         if (!scenario) {
             std::cerr << "velmora demo: " << engine::EscapeForDisplay(scenario.error()) << "\n";
             return 2;

@@ -2,10 +2,10 @@
 #
 # - fuzz_bundle_replay: the bundle loader's target with a plain driver, built by the project's
 #   compiler; ctest runs the seeds and the kept regression inputs once each.
-# - fuzz_bundle_loader, fuzz_storage_files: the bundle loader's and the storage files' targets
-#   with libFuzzer, built by clang in a build of its own (tests/fuzz/bundle/CMakeLists.txt, with
-#   the libraries instrumented; VELMORA_LIBFUZZER_BUILD); ctest gives each a few seconds. Long campaigns:
-#   tests/fuzz/README.md.
+# - fuzz_bundle_loader, fuzz_storage_files, fuzz_qr_decoder: the bundle loader's, the storage
+#   files' and the QR decoder's targets with libFuzzer, built by clang in a build of its own
+#   (tests/fuzz/bundle/CMakeLists.txt, with the libraries instrumented; VELMORA_LIBFUZZER_BUILD);
+#   ctest gives each a few seconds. Long campaigns: tests/fuzz/README.md.
 set(bundle_fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz/bundle)
 add_executable(fuzz_bundle_replay ${bundle_fuzz}/fuzz_bundle_loader.cpp
                ${bundle_fuzz}/ReplayBundles.cpp)
@@ -34,4 +34,8 @@ if(have_libfuzzer AND VELMORA_CLANG AND VELMORA_LIBFUZZER_BUILD)
            COMMAND bash ${bundle_fuzz}/smoke.sh ${bundle_fuzz_build}/fuzz_storage_files
                    ${CMAKE_BINARY_DIR}/fuzz-storage-artifacts 5
                    ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/storage)
+  add_test(NAME fuzz.qr.libfuzzer
+           COMMAND bash ${bundle_fuzz}/smoke.sh ${bundle_fuzz_build}/fuzz_qr_decoder
+                   ${CMAKE_BINARY_DIR}/fuzz-qr-artifacts 5 -max_len=20000
+                   ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/qr)
 endif()

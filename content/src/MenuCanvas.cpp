@@ -38,6 +38,7 @@
 #include "menus/MenuLayout.h"
 #include "menus/MenuTransition.h"
 #include "menus/OfflineIcon.h"
+#include "menus/ScanMenu.h"
 #include "menus/ScreenLayout.h"
 #include "menus/SearchMenu.h"
 #include "menus/SettingsMenu.h"
@@ -97,7 +98,8 @@ const std::vector<MenuEntry>& MenuSceneMenus() {
          Use<ChannelPageMenu, BuildChannelPageMenu>},
         {&MenuDirector::tutorialMenu, "TutorialMenu", "Welcome", Frame::full,
          Use<TutorialMenu, BuildTutorialMenu>},
-        {&MenuDirector::scanMenu, "ScanMenu", "Scan a code", Frame::tab},
+        {&MenuDirector::scanMenu, "ScanMenu", "Scan a code", Frame::tab,
+         Use<ScanMenu, BuildScanMenu>},
         {&MenuDirector::scanErrorMenu, "ScanErrorMenu", "Nothing found", Frame::page},
         {&MenuDirector::updateAppMenu, "UpdateAppMenu", "Update required", Frame::alert,
          Use<UpdateAppMenu, BuildUpdateAppMenu>},

@@ -10,17 +10,20 @@
 #include "backend/CatalogueRecords.h"
 #include "core/DeepLinkHandler.h"
 #include "core/Velm.h"
+#include "engine/camera/SimulatedCameras.h"
 #include "engine/core/DeepLinks.h"
 #include "engine/core/Log.h"
 #include "engine/settings/StoredSettings.h"
 #include "engine/web/WebRequests.h"
 #include "menus/CodeMenu.h"
 #include "menus/MenuDirector.h"
+#include "menus/ScanMenu.h"
 #include "spine/AppManager.h"
 #include "spine/SceneDirector.h"
 #include "support/FakeBackend.h"
 #include "support/WebPump.h"
 #include "support/app/AppHarness.h"
+#include "zorv/QRCodes/QREncoder.h"
 
 using namespace velmora;
 using engine::StoredSettings;
@@ -428,6 +431,114 @@ TEST_F(CodeMenuTest, ShownAgainTheMenuStartsWithoutTheOldError) {
             [&] { return director->runningChanges() == 0 && director->GetCurrentMenu() == next; }));
     }
     EXPECT_FALSE(menu->isShowingError());
+}
+
+// ---- the scan menu
+
+class ScanMenuTest : public CodeResolution {
+  protected:
+    void SetUp() override {
+        CodeResolution::SetUp();
+        if (HasFatalFailure()) return;
+        menu = dynamic_cast<ScanMenu*>(director->scanMenu.get());
+        ASSERT_NE(menu, nullptr) << "the menu scene's scan menu is a ScanMenu";
+        ASSERT_TRUE(WaitFor([&] { return director->runningChanges() == 0; }));
+        log.Clear();
+        director->OnButton_Scan();
+        ASSERT_TRUE(WaitFor(
+            [&] { return director->runningChanges() == 0 && director->GetCurrentMenu() == menu; }));
+    }
+    // The https form of the backend's QR link prefix.
+    std::string HttpsPrefix() const {
+        return "https://" + server.Url("api/").substr(std::string("http://").size()) + "qr/read/";
+    }
+    ScanMenu* menu = nullptr;
+};
+
+TEST_F(ScanMenuTest, ShownItLogsThatItIsEnabled) {
+    EXPECT_TRUE(log.Contains("Scan menu enabled"));
+}
+
+TEST_F(ScanMenuTest, TheHttpsQrLinkBecomesAKeywordCodeAndOtherTextsPassUnchanged) {
+    const std::string https = HttpsPrefix();
+    const std::string http = "http://" + server.Url("api/").substr(7) + "qr/read/";
+    struct Case {
+        std::string scanned, code;
+    };
+    const Case cases[] = {
+        {https + "channel/intro", "channel.intro"},
+        {https + "brand/exp", "brand.exp"},
+        {"ABC123", "ABC123"},
+        // The http form is not the app's own link here: ProcessCode gets it as scanned.
+        {http + "brand/exp", http + "brand/exp"},
+        // A prefix inside the text goes too; every "/" left becomes ".".
+        {"x/" + https + "a/b/c", "x.a.b.c"},
+        // Another host's link is only text.
+        {"https://other.example/qr/read/a/b", "https://other.example/qr/read/a/b"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScanMenu::CodeFromScan(c.scanned), c.code) << c.scanned;
+    }
+    // Through the menu to the controller: the keyword code is looked up.
+    menu->OnDecode(https + "channel/intro");
+    ASSERT_TRUE(WaitFor([&] { return !Lookups().empty(); }));
+    EXPECT_EQ(Lookups()[0], "/api/keywords/string/channel.intro");
+    EXPECT_TRUE(log.Contains("Processing code: channel.intro"));
+}
+
+TEST_F(ScanMenuTest, BlankTextsAreNothingAndACodeInViewIsHandedOnOncePerVisit) {
+    for (const char* blank : {"", " ", "   ", "\t \n"})
+        menu->OnDecode(blank);
+    Drain();
+    EXPECT_TRUE(Lookups().empty());
+    EXPECT_FALSE(log.Contains("Processing code:"));
+
+    // The feed reports the code in view at every check.
+    server.ServeError("api/keywords/string/SEEN", 404, "Not Found");
+    for (int i = 0; i < 3; ++i)
+        menu->OnDecode("SEEN");
+    Drain();
+    EXPECT_EQ(Lookups().size(), 1u);
+    EXPECT_EQ(menu->lastCode(), "SEEN");
+}
+
+TEST_F(ScanMenuTest, AFailedResolutionWhileScanningShowsTheScanErrorMenu) {
+    server.ServeError("api/keywords/string/NOPE", 404, "Not Found");
+    menu->OnDecode("NOPE");
+    ASSERT_TRUE(WaitFor([&] {
+        return director->runningChanges() == 0 &&
+               director->GetCurrentMenu() == director->scanErrorMenu.get();
+    }));
+    EXPECT_FALSE(director->errorMenu->gameObject()->activeSelf());
+
+    // Back in the scan menu, the same code is tried again.
+    director->OnButton_Scan();
+    ASSERT_TRUE(WaitFor(
+        [&] { return director->runningChanges() == 0 && director->GetCurrentMenu() == menu; }));
+    EXPECT_EQ(menu->lastCode(), "");
+    server.ClearRequests();
+    menu->OnDecode("NOPE");
+    ASSERT_TRUE(WaitFor([&] { return !Lookups().empty(); }));
+}
+
+TEST_F(ScanMenuTest, AnExperienceCodeScannedOpensTheExperience) {
+    server.ServeJson("api/keywords/string/SCAN1", R"({"type":"experience","id":"scan-1"})");
+    menu->OnDecode("SCAN1");
+    ASSERT_TRUE(WaitFor([&] { return LoadedId() == "scan-1"; }));
+}
+
+TEST_F(ScanMenuTest, AQrLinkInFrontOfTheCameraOpensItsExperience) {
+    server.ServeJson("api/keywords/string/brand.scan2", R"({"type":"experience","id":"scan-2"})");
+    auto* cameras = engine::camera::CurrentSimulatedCameras();
+    ASSERT_NE(cameras, nullptr) << "the composed app has the simulated cameras";
+    auto picture = ZORV::QRCodes::QREncoder::EncodeTexture(HttpsPrefix() + "brand/scan2", 256, 4);
+    ASSERT_TRUE(picture);
+    cameras->ShowPicture(picture);
+    ASSERT_TRUE(WaitFor([&] { return LoadedId() == "scan-2"; }));
+    EXPECT_TRUE(log.ContainsSubstring("QRCameraFeed decoded a qr code (" + HttpsPrefix() +
+                                      "brand/scan2)."));
+    EXPECT_EQ(Lookups(), std::vector<std::string>{"/api/keywords/string/brand.scan2"});
+    cameras->ShowPicture(nullptr);
 }
 
 // ---- deep links

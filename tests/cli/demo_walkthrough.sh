@@ -74,6 +74,12 @@ for run in (1, 2):
         r"Placed on the floor$",
         r"Opened the return URL: https://shop\.example/thank-you$",
         r"Menu scene$",
+        r"Menu: scan$",
+        r"The camera reads a QR code$",
+        r'The QR code leads to the code "cube42"$',
+        r'Viewing scene: "Rotating Cube"$',
+        r"Placed on the floor$",
+        r"Menu scene$",
         r"The walk-through is complete$",
     ]
     at = 0
@@ -92,10 +98,7 @@ for run in (1, 2):
         "Event sent: experience/experienced (id=exp-episode-1)",
         "Event sent: experience/placed (id=exp-episode-1,",
         "Event sent: experience/closed (id=exp-episode-1,",
-        "Event sent: app/code (code=cube42)",
-        "Event sent: experience/experienced (id=exp-rotating-cube)",
-        "Event sent: experience/placed (id=exp-rotating-cube,",
-        "Event sent: experience/closed (id=exp-rotating-cube,",
+
         "Event sent: app/code (code=tour99)",
         "Event sent: experience/experienced (id=exp-module-tour)",
         "Event sent: experience/placed (id=exp-module-tour,",
@@ -104,6 +107,13 @@ for run in (1, 2):
     for w in wanted:
         got = [e for e in events if e.startswith(w)]
         assert len(got) == 1, f"run {run}: event {w!r} arrived {len(got)} times: {events}"
+    # The cube opens twice: by the typed code and by the scanned one.
+    for w in ["Event sent: app/code (code=cube42)",
+              "Event sent: experience/experienced (id=exp-rotating-cube)",
+              "Event sent: experience/placed (id=exp-rotating-cube,",
+              "Event sent: experience/closed (id=exp-rotating-cube,"]:
+        got = [e for e in events if e.startswith(w)]
+        assert len(got) == 2, f"run {run}: event {w!r} arrived {len(got)} times: {events}"
     # The channel page was built three times: fetched, then back from the experience from its
     # cache and refreshed.
     opened = [e for e in events if e == "Event sent: channel/opened (id=ch-series)"]
@@ -163,7 +173,8 @@ def differing(a, b):
 story = open(f"{d}/story1.txt").read().splitlines()
 shown = [l.split("] Picture: ", 1)[1] for l in story if "] Picture: " in l]
 names = ["01-tutorial", "02-featured-channels", "03-channel-page", "04-code", "05-loading", "06-scanning",
-         "07-placement-marker", "08-placed", "09-back-in-the-menu", "10-tour-placed"]
+         "07-placement-marker", "08-placed", "09-back-in-the-menu", "10-tour-placed", "11-scan",
+         "12-scan-code", "13-scanned-placed"]
 folder = os.path.realpath(f"{d}/work/demo-pictures")
 assert shown == [f"{folder}/{n}.png" for n in names], shown
 assert sorted(os.listdir(f"{d}/pictures1")) == [f"{n}.png" for n in names], os.listdir(f"{d}/pictures1")
@@ -172,7 +183,8 @@ texts = [l.split("] ", 1)[1] for l in story]
 order = ["Tutorial page 1 of 3", "Picture: ", "Tutorial page 3 of 3", "Menu: featured channels",
          "Picture: ", "Menu: code", "Picture: ", "Menu: loading", "Picture: ", "Menu: view",
          "Picture: ", "The place button appears", "Picture: ", "Placed on the floor", "Picture: ",
-         "Menu scene", "Picture: ", "A link opens the app", "Placed on the floor", "Picture: "]
+         "Menu scene", "Picture: ", "A link opens the app", "Placed on the floor", "Picture: ",
+         "Menu: scan", "Picture: ", "The QR code leads to", "Placed on the floor", "Picture: "]
 at = 0
 for want in order:
     while at < len(texts) and not texts[at].startswith(want):
@@ -194,7 +206,8 @@ for n in names:
 for a, b, share in [("01-tutorial", "08-placed", 0.5), ("02-featured-channels", "04-code", 0.15),
                     ("01-tutorial", "02-featured-channels", 0.3), ("02-featured-channels", "03-channel-page", 0.15),
                     ("06-scanning", "07-placement-marker", 0.3),
-                    ("07-placement-marker", "08-placed", 0.05), ("08-placed", "10-tour-placed", 0.05)]:
+                    ("07-placement-marker", "08-placed", 0.05), ("08-placed", "10-tour-placed", 0.05),
+                    ("11-scan", "12-scan-code", 0.1)]:
     got = differing(pictures[a], pictures[b])
     assert got > share, f"{a} and {b} differ in only {got:.3%} of the pixels"
 PY

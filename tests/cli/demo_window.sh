@@ -35,14 +35,15 @@ timeout 240 "$velmora" demo --fast --window --pictures "$dir/pictures" >"$dir/st
 grep -q "^Velmora window " "$dir/story.txt" || { echo "no window was opened:"; cat "$dir/story.txt"; exit 1; }
 grep -q "Shows the OpenGL device's frames" "$dir/story.txt" ||
   { echo "the window does not show the device's frames:"; cat "$dir/story.txt"; exit 1; }
-for want in "Menu: tutorial" "Placed on the floor" "Opened the return URL: https://shop.example/thank-you"; do
+for want in "Menu: tutorial" "Placed on the floor" "Opened the return URL: https://shop.example/thank-you" \
+  'The QR code leads to the code "cube42"'; do
   grep -qF "] $want" "$dir/story.txt" || { echo "no '$want' in:"; cat "$dir/story.txt"; exit 1; }
 done
 [ "$(tail -n1 "$dir/story.txt" | sed 's/^\[[ 0-9.]* s\] //')" = "The walk-through is complete" ] ||
   { echo "the walk-through did not end:"; cat "$dir/story.txt"; exit 1; }
 # The window's frames are the pictures: PNGs of the demo's screen, each told in the story.
 told=$(grep -c "] Picture: $dir/pictures/" "$dir/story.txt")
-[ "$told" -eq 10 ] && [ "$(ls "$dir/pictures" | wc -l)" -eq 10 ] ||
+[ "$told" -eq 13 ] && [ "$(ls "$dir/pictures" | wc -l)" -eq 13 ] ||
   { echo "told $told pictures:"; ls "$dir/pictures"; exit 1; }
 python3 - "$dir/pictures/08-placed.png" <<'PY'
 import struct, sys

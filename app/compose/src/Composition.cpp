@@ -15,6 +15,7 @@
 #include "menus/ScreensState.h"
 #include "spine/SpineState.h"
 #include "storage/StorageState.h"
+#include "zorv/QRCodes/QRDecoder.h"
 
 namespace velmora::compose {
 
@@ -51,6 +52,8 @@ void ResetProcessState() {
     ArcClient::appIdentity = nullptr;
     ResetStorageState();
     ResetSpineState();
+    // The AR library below them: the QR decoder's delay.
+    ZORV::QRCodes::QRDecoder::ResetState();
 }
 
 }  // namespace velmora::compose

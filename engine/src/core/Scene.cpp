@@ -28,6 +28,16 @@ void SceneManager::LoadScene(int buildIndex) {
     scenes.RequestLoad(buildIndex);  // the last request in a frame wins
 }
 
+void SceneManager::LoadScene(std::string_view name) {
+    const int buildIndex = World::Get().scenes().BuildIndexOf(name);
+    if (buildIndex < 0) {
+        Log::Error("Scene '" + std::string(name) +
+                   "' couldn't be loaded because it is not in the build");
+        return;
+    }
+    LoadScene(buildIndex);
+}
+
 Scene* SceneManager::GetActiveScene() {
     World* w = World::Running();
     return w ? w->scenes().active() : nullptr;

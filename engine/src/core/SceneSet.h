@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -24,6 +25,12 @@ class SceneSet {
     void AddBuilder(int buildIndex, std::string name, SceneBuilder builder);
     [[nodiscard]] bool HasBuilder(int buildIndex) const { return builders_.count(buildIndex) > 0; }
     [[nodiscard]] int builderCount() const { return static_cast<int>(builders_.size()); }
+    // The build index of the scene registered under `name`, or -1.
+    [[nodiscard]] int BuildIndexOf(std::string_view name) const {
+        for (const auto& [index, builder] : builders_)
+            if (builder.name == name) return index;
+        return -1;
+    }
 
     [[nodiscard]] Scene* active() const { return active_.get(); }
     [[nodiscard]] Scene* kept() const { return kept_.get(); }

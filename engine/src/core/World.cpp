@@ -20,6 +20,7 @@ World::~World() {
 
 void World::Step() {
     clock_.BeginFrame();
+    background_.Deliver(clock_.time());
     while (clock_.BeginFixedStep()) {
         hooks_.RunFixedUpdates();
         fixedPumps_.Run();
@@ -39,6 +40,8 @@ void World::Step() {
 }
 
 void World::DestroyAll() {
+    // No delivery may reach an object that is about to go.
+    background_.Stop();
     lifecycle_.DestroyAllObjects();
     routines_.Clear();
     timers_.Clear();

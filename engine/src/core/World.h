@@ -1,10 +1,11 @@
 #pragma once
 // One engine's world: the pieces that hold its objects and their time (clock, scenes, hook
-// lists, routines, timers, frame pumps, activation and destruction), and the order in which a
-// frame steps them. Private to the core; the static engine calls reach the running world
+// lists, routines, timers, frame pumps, background work, activation and destruction), and the order
+// in which a frame steps them. Private to the core; the static engine calls reach the running world
 // through World::Running() (null without an engine) or World::Get().
 #include <functional>
 
+#include "BackgroundQueue.h"
 #include "FrameClock.h"
 #include "FramePumps.h"
 #include "HookLists.h"
@@ -40,6 +41,7 @@ class World {
     [[nodiscard]] detail::Lifecycle& lifecycle() { return lifecycle_; }
     [[nodiscard]] detail::RoutineScheduler& routines() { return routines_; }
     [[nodiscard]] detail::TimerQueue& timers() { return timers_; }
+    [[nodiscard]] detail::BackgroundQueue& background() { return background_; }
 
   private:
     friend class Engine;  // makes its world the running one
@@ -54,6 +56,8 @@ class World {
     detail::SceneSet scenes_;
     detail::Lifecycle lifecycle_;
     std::function<void()> renderHook_;
+    // Last: its workers stop first when the world goes.
+    detail::BackgroundQueue background_;
 };
 
 }  // namespace engine

@@ -65,6 +65,22 @@ TEST(Scenes, UnknownBuildIndexIsLoggedAndNothingChanges) {
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
 }
 
+TEST(Scenes, ASceneIsLoadedByItsNameAndAnUnknownNameIsLogged) {
+    Engine eng;
+    eng.RegisterScene(0, "first", [](Scene&) {});
+    eng.RegisterScene(3, "other", [](Scene&) {});
+    eng.Start();
+    LogCapture log;
+    SceneManager::LoadScene(std::string_view("other"));
+    eng.Step();
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "other");
+    EXPECT_EQ(SceneManager::GetActiveScene()->buildIndex(), 3);
+    SceneManager::LoadScene(std::string_view("missing"));
+    eng.Step();
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "other");
+    EXPECT_TRUE(log.Contains("Scene 'missing' couldn't be loaded because it is not in the build"));
+}
+
 TEST(Templates, InstantiateCopiesTreeRemapsInnerRefsKeepsOuterAndRunsHooksAfterCopy) {
     struct Linker : Component {
         Ref<GameObject> inner;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -43,6 +44,8 @@ class SceneManager {
   public:
     // The scene is replaced at the end of the current frame. An unknown index logs an error.
     static void LoadScene(int buildIndex);
+    // The same for the scene registered under `name`; an unknown name logs an error.
+    static void LoadScene(std::string_view name);
     [[nodiscard]] static Scene* GetActiveScene();
     [[nodiscard]] static int sceneCountInBuildSettings();
     [[nodiscard]] static bool IsLoadPending();

@@ -1,0 +1,144 @@
+#include "zorv/QRCodes/QRDecoder.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <mutex>
+#include <string_view>
+#include <utility>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "zorv/Errors.h"
+
+namespace ZORV::QRCodes {
+
+namespace {
+std::atomic<int> g_delay{QRDecoder::kMinimumDelay};
+
+using Outcome = std::optional<std::string>;
+
+// The copies of the frames handed to the workers, kept for the next check: a fresh frame-sized
+// allocation each time costs more in page faults than the copy itself. Two at most, one for a
+// decode still running and one for the next.
+class PixelPool {
+  public:
+    std::vector<std::uint8_t> Take(std::span<const std::uint8_t> pixels) {
+        std::vector<std::uint8_t> buffer;
+        {
+            std::lock_guard lock(mutex_);
+            if (!free_.empty()) {
+                buffer = std::move(free_.back());
+                free_.pop_back();
+            }
+        }
+        buffer.assign(pixels.begin(), pixels.end());
+        return buffer;
+    }
+    void Give(std::vector<std::uint8_t>&& buffer) {
+        // A 4K frame's at most: an odd huge picture is not kept for the process's life.
+        constexpr std::size_t kKeptBytes = 3840u * 2160u * 4u;
+        if (buffer.capacity() > kKeptBytes) return;
+        std::lock_guard lock(mutex_);
+        if (free_.size() < 2) free_.push_back(std::move(buffer));
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::vector<std::uint8_t>> free_;
+};
+PixelPool g_pixelPool;
+
+// What the worker hands back: the text, or the library's failure to be logged on the main
+// thread.
+struct WorkerOutcome {
+    Outcome text;
+    std::string libraryError;
+};
+}  // namespace
+
+bool IsBlank(const std::string& text) {
+    // ASCII white space and the Unicode spaces a phone keyboard or a QR generator may put in
+    // (no-break, the typographic spaces, the ideographic space), as UTF-8.
+    static constexpr std::string_view kSpaces[] = {
+        "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81",
+        "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86",
+        "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8",
+        "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        if (std::isspace(static_cast<unsigned char>(rest.front())) != 0) {
+            rest.remove_prefix(1);
+            continue;
+        }
+        bool matched = false;
+        for (std::string_view space : kSpaces) {
+            if (rest.starts_with(space)) {
+                rest.remove_prefix(space.size());
+                matched = true;
+                break;
+            }
+        }
+        if (!matched) return false;
+    }
+    return true;
+}
+
+int QRDecoder::MilisecondsDelay() {
+    return g_delay.load();
+}
+
+void QRDecoder::SetMilisecondsDelay(int milliseconds) {
+    g_delay.store(milliseconds);
+}
+
+void QRDecoder::ResetState() {
+    g_delay.store(kMinimumDelay);
+}
+
+QRDecodeResult QRDecoder::DecodeAsync(const engine::Texture2D* texture, bool autoRotate,
+                                      bool tryInverted) {
+    if (!texture) {
+        return std::make_shared<engine::AsyncResult<Outcome>>(
+            engine::Fail(ArgumentNullException("texture").what()));
+    }
+    engine::BarcodeReader reader;
+    reader.autoRotate = autoRotate;
+    reader.tryInverted = tryInverted;
+    return DecodeQRTextureAsync(reader, texture->pixels(), texture->width(), texture->height(),
+                                MilisecondsDelay());
+}
+
+QRDecodeResult QRDecoder::DecodeQRTextureAsync(const engine::BarcodeReader& barcodeReader,
+                                               std::span<const std::uint8_t> color32s, int width,
+                                               int height, int milisecondsDelay) {
+    const double wait = std::max(kMinimumDelay, milisecondsDelay) / 1000.0;
+    const double notBefore = engine::Engine::HasCurrent() ? engine::Time::time() + wait : 0;
+    auto result = std::make_shared<engine::AsyncResult<Outcome>>();
+    auto slot = std::make_shared<WorkerOutcome>();
+    // Taken now: the camera writes its next frame into the same pixels.
+    engine::BackgroundWork::Run(
+        [reader = barcodeReader, pixels = g_pixelPool.Take(color32s), width, height,
+         slot]() mutable {
+            auto decoded = reader.Decode(pixels, width, height);
+            g_pixelPool.Give(std::move(pixels));
+            if (!decoded) {
+                slot->libraryError = decoded.error();
+            } else if (*decoded && !IsBlank(**decoded)) {
+                slot->text = std::move(**decoded);
+            }
+        },
+        [result, slot] {
+            if (!slot->libraryError.empty()) {
+                engine::Log::WriteLines(
+                    engine::LogLevel::Error,
+                    {"QRDecoder.DecodeTexture2DAsync has failed with error:", slot->libraryError});
+            }
+            result->Complete(std::move(slot->text));
+        },
+        notBefore);
+    return result;
+}
+
+}  // namespace ZORV::QRCodes
