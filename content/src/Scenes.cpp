@@ -18,9 +18,15 @@
 #include "engine/media/AudioSource.h"
 #include "engine/media/MediaPlayer.h"
 #include "engine/render/StatsOverlay.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "menus/LoadingMenu.h"
 #include "menus/MenuDirector.h"
 #include "menus/ViewMenu.h"
+#include "modules/interaction/InputOutput.h"
 #include "modules/video/VideoActor.h"
 #include "spine/AppManager.h"
 #include "spine/SceneDirector.h"
@@ -96,8 +102,53 @@ void BuildMenu(engine::Scene&, const BuildSettings& settings) {
     GameObject::Create("DataKeeper")->AddComponent<DataKeeper>();
 }
 
-// The module templates the viewer's modules ask for by name. Each is the root a module's
-// screen user interface is built under; the actor of its kind comes with the module.
+// The interaction module's screen: a column of buttons above the view menu's bottom bar, one
+// per button input, hidden (with its root) until the experience is placed. The button template
+// stays inactive; the copies are switched on as they are made.
+void BuildInputOutputTemplate(GameObject& root) {
+    root.AddComponent<engine::RectTransform>()->Stretch();
+    GameObject* ui = root.CreateChild("UI");
+    ui->AddComponent<engine::RectTransform>()->Stretch();
+    GameObject* holder = ui->CreateChild("ButtonHolder");
+    auto* holderRect = holder->AddComponent<engine::RectTransform>();
+    holderRect->SetAnchors({0.5f, 0}, {0.5f, 0});
+    holderRect->SetPivot({0.5f, 0});
+    holderRect->SetSizeDelta({440, 520});
+    holderRect->SetAnchoredPosition({0, 140});
+    auto* column = holder->AddComponent<engine::VerticalLayoutGroup>();
+    column->childAlignment = engine::TextAnchor::LowerCenter;
+    column->spacing = 12;
+    column->childControlWidth = false;
+    column->childControlHeight = false;
+    column->childForceExpandWidth = false;
+    column->childForceExpandHeight = false;
+
+    GameObject* button = root.CreateChild("ButtonTemplate");
+    button->SetActive(false);
+    button->AddComponent<engine::RectTransform>()->SetSizeDelta({400, 72});
+    auto* background = button->AddComponent<engine::Image>();
+    background->color = {0.15f, 0.45f, 0.95f, 1};
+    auto* select = button->AddComponent<engine::Button>();
+    select->targetGraphic = background;
+    GameObject* label = button->CreateChild("Text");
+    label->AddComponent<engine::RectTransform>()->Stretch();
+    auto* text = label->AddComponent<engine::Text>();
+    text->SetFontSize(28);
+    text->alignment = engine::TextAnchor::MiddleCenter;
+    text->color = {1, 1, 1, 1};
+    text->raycastTarget = false;
+    auto* ub = button->AddComponent<UIButton>();
+    ub->selectButton = select;
+    ub->buttonText = text;
+
+    auto* actor = root.AddComponent<InputOutput>();
+    actor->uiParent = ui;
+    actor->buttonHolder = holder->transform();
+    actor->buttonTemplate = button;
+}
+
+}  // namespace
+
 const std::vector<ModuleTemplateEntry>& ModuleTemplates() {
     static std::vector<std::unique_ptr<GameObject>> roots;
     static const std::vector<ModuleTemplateEntry> entries = [] {
@@ -106,6 +157,7 @@ const std::vector<ModuleTemplateEntry>& ModuleTemplates() {
                                  "Vitrix_CarouselSphere", "Vitrix_Button", "Vitrix_ButtonPanel"}) {
             roots.push_back(GameObject::CreateTemplate(name));
             out.push_back({name, roots.back().get()});
+            if (std::string_view(name) == "InputOutput") BuildInputOutputTemplate(*roots.back());
             if (std::string_view(name) != "Video") continue;
             // The video module's copy: the player it opens and the material it shows it with.
             roots.back()->AddComponent<engine::MediaPlayer>();
@@ -117,6 +169,8 @@ const std::vector<ModuleTemplateEntry>& ModuleTemplates() {
     }();
     return entries;
 }
+
+namespace {
 
 void BuildViewing(engine::Scene&) {
     GameObject* main = GameObject::Create("_main");

@@ -16,6 +16,7 @@
 #include "engine/graphics/Camera.h"
 #include "engine/media/Animator.h"
 #include "engine/media/AudioSource.h"
+#include "engine/media/MediaPlayer.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/physics/BoxCollider.h"
@@ -26,6 +27,8 @@
 #include "modules/ModuleHost.h"
 #include "modules/interaction/InputOutput.h"
 #include "modules/interaction/Inputs.h"
+#include "modules/quiz/Quiz.h"
+#include "modules/video/VideoActor.h"
 #include "spine/AppManager.h"
 #include "spine/SpineState.h"
 
@@ -64,6 +67,20 @@ struct TestHost final : ModuleHost {
         webLinks.push_back(std::string(url) + "@" +
                            std::to_string(engine::Application::openedUrls().size()));
     }
+    const GameObject* videoTemplate = nullptr;
+    const GameObject* ModuleTemplate(std::string_view name) const override {
+        return name == "Video" ? videoTemplate : nullptr;
+    }
+    // The quiz's side.
+    mutable std::vector<engine::serialize::Json> answered, completed;
+    std::string CurrentExperienceId() const override { return "exp-1"; }
+    int SecondsSinceExperienceLoad() const override { return 90; }
+    void SubmitExperienceAnswered(const engine::serialize::Json& p) const override {
+        answered.push_back(p);
+    }
+    void SubmitExperienceCompletedQuiz(const engine::serialize::Json& p) const override {
+        completed.push_back(p);
+    }
 };
 
 template <class S, class... F>
@@ -77,6 +94,11 @@ std::shared_ptr<TouchScreenInputSubmodule> TapInput(std::string analyticsId = {}
     auto s = std::make_shared<TouchScreenInputSubmodule>();
     s->analyticsId = std::move(analyticsId);
     return s;
+}
+
+template <class O>
+bool IsA(const TriggerOutput* output) {
+    return dynamic_cast<const O*>(output) != nullptr;
 }
 
 std::shared_ptr<AnimatorIntOutputSubmodule> AddInt(int by, std::string name = "Count") {
@@ -126,6 +148,9 @@ class Interaction : public ::testing::Test {
         io->uiParent = ui;
         io->buttonHolder = holder->transform();
         io->buttonTemplate = button;
+        videoTemplate_ = GameObject::CreateTemplate("Video");
+        videoTemplate_->AddComponent<engine::MediaPlayer>();
+        host_.videoTemplate = videoTemplate_.get();
     }
     void TearDown() override {
         ModuleHost::Install(nullptr);
@@ -139,6 +164,18 @@ class Interaction : public ::testing::Test {
         auto* io = copy->GetComponent<InputOutput>();
         io->Initialize(module, root_);
         return io;
+    }
+    // A video module on `on`, opened and ready (its player paused at 0 unless `autoPlay`).
+    VideoActor* AddVideoModule(GameObject* on, bool autoPlay = false) {
+        auto m = std::make_shared<VideoModule>();
+        m->videoRenderer = on->name;
+        m->url = "https://video.test/clip.mp4";
+        m->autoPlay = autoPlay;
+        auto* actor = on->AddComponent<VideoActor>();
+        actor->Initialize(m, root_);
+        eng_.Step();  // opens
+        eng_.Step();  // ready
+        return actor;
     }
     void Tap() {
         engine::Input::SimulateTouchBegin(0, {10, 10});
@@ -156,6 +193,7 @@ class Interaction : public ::testing::Test {
     engine::Animator* animator_ = nullptr;
     Transform* camera_ = nullptr;
     std::unique_ptr<GameObject> tmpl_;
+    std::unique_ptr<GameObject> videoTemplate_;
 };
 
 }  // namespace
@@ -399,12 +437,132 @@ TEST_F(Interaction, VideoTimeStampFiresAfterItsTimeAndAgainAfterEachLoop) {
     }
 }
 
+TEST_F(Interaction, VideoTimeStampFiresOncePerPassOfALoopingClip) {
+    auto* player = body_->AddComponent<engine::VideoPlayer>();
+    player->Stop();
+    player->isLooping = true;
+    player->length = 6;
+    auto in = Make<VideoTimestampInputSubModule>([](auto& s) {
+        s.second = 5;
+        s.milisecond = 50;
+        s.VideoObject = "Body";
+    });
+    Build({{in, AddInt(1)}});
+    eng_.SetFrameDelta(0.25);
+    player->Play();
+    std::vector<int> perPass;
+    for (int pass = 0; pass < 3; ++pass) {
+        eng_.RunFrames(24);  // 6 s
+        perPass.push_back(animator_->GetInteger("Count"));
+    }
+    EXPECT_EQ(perPass, (std::vector<int>{1, 2, 3}));
+}
+
 TEST_F(Interaction, VideoTimeStampWithoutAPlayerReportsItAndNeverFires) {
     auto in = Make<VideoTimestampInputSubModule>([](auto& s) { s.VideoObject = "Body"; });
     Build({{in, AddInt(1)}});
     EXPECT_EQ(app_->newErrorString, "Body has neither a VideoPlayer or Video Module");
     eng_.RunFrames(3);
     EXPECT_EQ(animator_->GetInteger("Count"), 0);
+}
+
+TEST_F(Interaction, VideoTimeStampFollowsTheVideoModulesPlayer) {
+    GameObject* screen = GameObject::Create("Screen", root_->transform());
+    VideoActor* video = AddVideoModule(screen, true);
+    engine::IMediaControl* control = video->mediaPlayer->Control();
+    ASSERT_NE(control, nullptr);
+    auto in = Make<VideoTimestampInputSubModule>([](auto& s) {
+        s.second = 5;
+        s.milisecond = 50;
+        s.VideoObject = "Screen";
+    });
+    InputOutput* io = Build({{in, AddInt(1)}});
+    (void)io;
+    auto* input = root_->GetComponent<VideoTimestampInput>();
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->videoType, VideoTimestampInput::VideoType::videoModule);
+    engine::LogCapture log;
+    // The media player's clock runs on between the seek and the input's look (a frame at most).
+    const std::pair<double, int> frames[] = {{5000, 0}, {5400, 0}, {5600, 1},
+                                             {7000, 1}, {500, 1},  {5700, 2}};
+    for (auto [ms, expected] : frames) {
+        control->Seek(ms);
+        eng_.Step();
+        EXPECT_EQ(animator_->GetInteger("Count"), expected) << ms;
+    }
+    EXPECT_TRUE(log.ContainsSubstring("Current timestamp (raw): "));
+    EXPECT_TRUE(log.ContainsSubstring("Current timestamp: "));
+}
+
+TEST_F(Interaction, VideoPlayAndPauseDriveTheVideoModulesPlayer) {
+    GameObject* screen = GameObject::Create("Screen", root_->transform());
+    VideoActor* video = AddVideoModule(screen);
+    engine::IMediaControl* control = video->mediaPlayer->Control();
+    ASSERT_NE(control, nullptr);
+    ASSERT_FALSE(control->IsPlaying());
+    InputOutput* io = Build(
+        {{TapInput(), Make<VideoPlayOutputSubmodule>([](auto& s) { s.videoObject = "Screen"; })},
+         {TapInput(), Make<VideoPauseOutputSubmodule>([](auto& s) { s.videoObject = "Screen"; })}});
+    io->OnInputTrigger(0);
+    EXPECT_TRUE(control->IsPlaying());
+    eng_.RunFrames(6);
+    io->OnInputTrigger(1);
+    EXPECT_TRUE(control->IsPaused());
+    const double at = control->GetCurrentTimeMs();
+    EXPECT_GT(at, 0);
+    eng_.RunFrames(6);
+    EXPECT_DOUBLE_EQ(control->GetCurrentTimeMs(), at);
+}
+
+TEST_F(Interaction, AVideoObjectWithBothPlayersOrNeitherReportsItAndNothingEverFires) {
+    struct Case {
+        const char* name;
+        bool enginePlayer, videoModule;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Both", true, true,
+         "Both has both VideoPlayer and Video Module. Please use one or the other."},
+        {"Neither", false, false, "Neither has neither a VideoPlayer or Video Module"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        animator_->SetInteger("Count", 0);
+        GameObject* clip = GameObject::Create(c.name, root_->transform());
+        engine::VideoPlayer* player = nullptr;
+        if (c.enginePlayer) {
+            player = clip->AddComponent<engine::VideoPlayer>();
+            player->Stop();  // it played on awake
+        }
+        VideoActor* video = c.videoModule ? AddVideoModule(clip) : nullptr;
+        auto stamp = Make<VideoTimestampInputSubModule>([&](auto& s) {
+            s.milisecond = 10;  // 0.1 s
+            s.VideoObject = c.name;
+        });
+        auto play = Make<VideoPlayOutputSubmodule>([&](auto& s) { s.videoObject = c.name; });
+        auto pause = Make<VideoPauseOutputSubmodule>([&](auto& s) { s.videoObject = c.name; });
+        engine::LogCapture log;
+        InputOutput* io = Build({{stamp, AddInt(1)}, {TapInput(), play}, {TapInput(), pause}});
+        EXPECT_EQ(log.Count(c.error), 3) << "the input and both outputs report it";
+        EXPECT_EQ(app_->newErrorString, c.error);
+        io->OnInputTrigger(1);
+        if (player) {
+            EXPECT_FALSE(player->isPlaying());
+            player->Play();
+            player->SetTime(1.0);
+        }
+        if (video) {
+            EXPECT_FALSE(video->mediaPlayer->Control()->IsPlaying());
+            video->mediaPlayer->Control()->Seek(1000);
+        }
+        eng_.RunFrames(3);
+        EXPECT_EQ(animator_->GetInteger("Count"), 0);
+        engine::Destroy(io->gameObject());
+        engine::Destroy(clip);
+        for (auto* v : root_->GetComponents<VideoTimestampInput>())
+            engine::Destroy(v);
+        eng_.Step();
+    }
 }
 
 TEST_F(Interaction, EventInputsFireOnTheHostsEventsWhileEnabled) {
@@ -563,7 +721,8 @@ TEST_F(Interaction, ParticleSystemActions) {
 
 TEST_F(Interaction, VideoPlayAndPauseDriveTheEnginePlayer) {
     auto* player = body_->AddComponent<engine::VideoPlayer>();
-    player->playOnAwake = false;
+    player->Stop();  // it played on awake
+    ASSERT_FALSE(player->isPlaying());
     InputOutput* io = Build(
         {{TapInput(), Make<VideoPlayOutputSubmodule>([](auto& s) { s.videoObject = "Body"; })},
          {TapInput(), Make<VideoPauseOutputSubmodule>([](auto& s) { s.videoObject = "Body"; })}});
@@ -649,14 +808,22 @@ TEST_F(Interaction, TriggerColliderCountsOnlyTheTriggeringObjectItself) {
                         }),
                         AddInt(1, name)});
     }
+    GameObject* stranger = GameObject::Create("Stranger", root_->transform());
+    stranger->AddComponent<engine::SphereCollider>();
+    stranger->transform()->SetPosition({-10, 0, 0});
     Build(sets);
     eng_.RunFrames(3);
-    // The child alone overlaps: nothing.
-    kid->transform()->SetParent(nullptr);
+    // The triggering object's child alone overlaps, then another object: nothing.
     kid->transform()->SetPosition({0, 0, 0});
+    ASSERT_EQ(kid->transform()->parent(), ball->transform());
+    eng_.RunFrames(5);
+    kid->transform()->SetPosition({20, 0, 0});
+    stranger->transform()->SetPosition({0, 0, 0});
     eng_.RunFrames(5);
     EXPECT_EQ(animator_->GetInteger("POne"), 0);
-    kid->transform()->SetPosition({20, 0, 0});
+    EXPECT_EQ(animator_->GetInteger("PTwo"), 0);
+    EXPECT_EQ(animator_->GetInteger("PThree"), 0);
+    stranger->transform()->SetPosition({-10, 0, 0});
     ball->transform()->SetPosition({0, 0, 0});
     eng_.RunFrames(5);
     EXPECT_EQ(animator_->GetInteger("POne"), 1);
@@ -673,4 +840,77 @@ TEST_F(Interaction, HapticVibratesOncePerTrigger) {
     io->OnInputTrigger(0);
     io->OnInputTrigger(0);
     EXPECT_EQ(engine::Handheld::vibrations().size(), before + 2);
+}
+
+TEST_F(Interaction, EveryOutputKindOfTheRegistryIsBuiltFromItsSubmodule) {
+    struct Case {
+        std::shared_ptr<OutputSubmodule> submodule;
+        bool (*isKind)(const TriggerOutput*);
+    };
+    const Case cases[] = {
+        {std::make_shared<OpenURLOutputSubmodule>(), &IsA<OpenURLOutput>},
+        {std::make_shared<AnimatorTriggerOutputSubmodule>(), &IsA<AnimatorTriggerOutput>},
+        {std::make_shared<AnimatorIntOutputSubmodule>(), &IsA<AnimatorIntOutput>},
+        {std::make_shared<ToggleEnabledOutputSubmodule>(), &IsA<ToggleEnabledOutput>},
+        {std::make_shared<ParentObjectOutputSubmodule>(), &IsA<ParentObjectOutput>},
+        {std::make_shared<AudioSourceOutputSubmodule>(), &IsA<AudioSourceOutput>},
+        {std::make_shared<ParticleSystemOutputSubmodule>(), &IsA<ParticleSystemOutput>},
+        {std::make_shared<VideoPlayOutputSubmodule>(), &IsA<VideoPlayOutput>},
+        {std::make_shared<VideoPauseOutputSubmodule>(), &IsA<VideoPauseOutput>},
+        {std::make_shared<HapticOutputSubmodule>(), &IsA<HapticOutput>},
+        {std::make_shared<SelectQuizQuestionChoiceOutputSubmodule>(),
+         &IsA<SelectQuizQuestionChoiceOutput>},
+        {std::make_shared<CompleteQuizOutputSubmodule>(), &IsA<CompleteQuizOutput>},
+        {std::make_shared<MultiOutputSubmodule>(), &IsA<MultiOutput>},
+    };
+    std::vector<InputOutputModule::IOSet> sets;
+    for (const Case& c : cases)
+        sets.push_back({TapInput(), c.submodule});
+    engine::LogCapture log;
+    InputOutput* io = Build(sets);
+    EXPECT_FALSE(log.Contains("not set up in outputModulesDict"));
+    ASSERT_EQ(io->inputOutputSets.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_TRUE(cases[i].isKind(io->inputOutputSets[i].output))
+            << SubmoduleClassName(*cases[i].submodule);
+}
+
+TEST_F(Interaction, QuizOutputsAnswerAndCompleteTheQuizOfTheScene) {
+    auto choose = [](int question, int choice) {
+        return Make<SelectQuizQuestionChoiceOutputSubmodule>([=](auto& s) {
+            s.questionId = question;
+            s.choiceId = choice;
+        });
+    };
+    // Built before the quiz exists: the outputs look for it when they fire.
+    InputOutput* io = Build({{TapInput("choice"), choose(0, 2)},
+                             {TapInput(), choose(1, 0)},
+                             {TapInput("done"), std::make_shared<CompleteQuizOutputSubmodule>()}});
+    io->OnInputTrigger(0);
+    io->OnInputTrigger(2);
+    EXPECT_TRUE(host_.answered.empty()) << "no quiz in the scene: nothing happens";
+    EXPECT_TRUE(host_.completed.empty());
+
+    auto module = std::make_shared<QuizModule>();
+    auto question = std::make_shared<QuizQuestionSubmodule>();
+    question->questionText = "Which planet?";
+    question->choices = {{"Mars"}, {"Venus"}, {"Earth"}};
+    question->correctChoiceIndex = 1;
+    module->questions.push_back(question);
+    root_->AddComponent<Quiz>()->Initialize(module, root_);
+    io->OnInputTrigger(0);
+    io->OnInputTrigger(1);  // no question 1: the quiz sends nothing
+    io->OnInputTrigger(2);
+    ASSERT_EQ(host_.answered.size(), 1u);
+    EXPECT_EQ(host_.answered[0]["questionId"], 0);
+    EXPECT_EQ(host_.answered[0]["userAnswerId"], 2);
+    EXPECT_EQ(host_.answered[0]["correctAnswerId"], 1);
+    EXPECT_EQ(host_.answered[0]["choices"].size(), 3u);
+    ASSERT_EQ(host_.completed.size(), 1u);
+    EXPECT_EQ(host_.completed[0],
+              engine::serialize::Json::parse(R"({"id":"exp-1","secondsFromStart":90})"));
+    // The sets' own activity events go out as for any output, quiz or none.
+    const std::vector<Sent> expected = {
+        {"exp-1", "choice"}, {"exp-1", "done"}, {"exp-1", "choice"}, {"exp-1", "done"}};
+    EXPECT_EQ(host_.events, expected);
 }

@@ -65,6 +65,8 @@ constexpr OutputKind kOutputKinds[] = {
     {"VideoPlayOutput", true, &MakeOutput<VideoPlayOutput>},
     {"VideoPauseOutput", true, &MakeOutput<VideoPauseOutput>},
     {"HapticOutput", true, &MakeOutput<HapticOutput>},
+    {"SelectQuizQuestionChoiceOutput", true, &MakeOutput<SelectQuizQuestionChoiceOutput>},
+    {"CompleteQuizOutput", true, &MakeOutput<CompleteQuizOutput>},
     {"MultiOutput", true, &MakeOutput<MultiOutput>},
 };
 

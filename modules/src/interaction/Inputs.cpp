@@ -1,5 +1,6 @@
 #include "modules/interaction/Inputs.h"
 
+#include <optional>
 #include <string>
 
 #include "engine/core/Input.h"
@@ -244,7 +245,7 @@ void VideoTimestampInput::Setup(std::shared_ptr<InputSubmodule> sourceModule,
     engine::Transform* t = FindTransformByName(m.VideoObject);
     if (!t) return;
     videoPlayer = t->gameObject()->GetComponent<engine::VideoPlayer>();
-    // The video module's actor is looked up once its class exists (docs/interactions.md).
+    videoActor = t->gameObject()->GetComponent<VideoActor>();
     const bool hasPlayer = videoPlayer.get() != nullptr;
     const bool hasActor = videoActor.get() != nullptr;
     if (hasPlayer && hasActor) {
@@ -265,6 +266,14 @@ void VideoTimestampInput::Update() {
         auto* p = static_cast<engine::VideoPlayer*>(videoPlayer.get());
         if (!p) return;
         t = p->time();
+    } else if (videoType == VideoType::videoModule) {
+        const VideoActor* actor = videoActor.get();
+        // No time before the media player is ready.
+        const std::optional<double> ms = actor ? actor->CurrentTimeMs() : std::nullopt;
+        if (!ms) return;
+        t = *ms / 1000.0;
+        engine::Log::Info("Current timestamp: " + std::to_string(t));
+        engine::Log::Info("Current timestamp (raw): " + std::to_string(*ms));
     } else {
         return;
     }

@@ -11,6 +11,7 @@
 #include "engine/media/ParticleSystem.h"
 #include "engine/media/VideoPlayer.h"
 #include "modules/ModuleHost.h"
+#include "modules/quiz/Quiz.h"
 #include "spine/AppManager.h"
 
 namespace velmora {
@@ -170,7 +171,7 @@ void VideoOutputBase::FindPlayers(const std::string& objectName) {
     if (!t) return;
     videoObject = t->gameObject();
     videoPlayer = t->gameObject()->GetComponent<engine::VideoPlayer>();
-    // The video module's actor is looked up once its class exists (docs/interactions.md).
+    videoActor = t->gameObject()->GetComponent<VideoActor>();
     const bool hasPlayer = videoPlayer.get() != nullptr;
     const bool hasActor = videoActor.get() != nullptr;
     const std::string& name = t->gameObject()->name;
@@ -194,6 +195,8 @@ void VideoPlayOutput::Setup(std::shared_ptr<OutputSubmodule> submodule) {
 void VideoPlayOutput::Trigger() {
     if (videoType == VideoType::videoPlayer) {
         if (auto* p = videoPlayer.get()) p->Play();
+    } else if (videoType == VideoType::videoModule) {
+        if (auto* a = videoActor.get()) a->Play();
     }
 }
 
@@ -205,6 +208,8 @@ void VideoPauseOutput::Setup(std::shared_ptr<OutputSubmodule> submodule) {
 void VideoPauseOutput::Trigger() {
     if (videoType == VideoType::videoPlayer) {
         if (auto* p = videoPlayer.get()) p->Pause();
+    } else if (videoType == VideoType::videoModule) {
+        if (auto* a = videoActor.get()) a->Pause();
     }
 }
 
@@ -225,6 +230,24 @@ void HapticOutput::Setup(std::shared_ptr<OutputSubmodule> submodule) {
 
 void HapticOutput::Trigger() {
     engine::Handheld::Vibrate();
+}
+
+void SelectQuizQuestionChoiceOutput::Setup(std::shared_ptr<OutputSubmodule> submodule) {
+    mySubModule = SubmoduleAs<SelectQuizQuestionChoiceOutputSubmodule>(submodule);
+}
+
+void SelectQuizQuestionChoiceOutput::Trigger() {
+    if (!mySubModule) return;
+    if (Quiz* quiz = engine::FindObjectOfType<Quiz>())
+        quiz->SelectChoice(mySubModule->questionId, mySubModule->choiceId);
+}
+
+void CompleteQuizOutput::Setup(std::shared_ptr<OutputSubmodule> submodule) {
+    mySubModule = SubmoduleAs<CompleteQuizOutputSubmodule>(submodule);
+}
+
+void CompleteQuizOutput::Trigger() {
+    if (Quiz* quiz = engine::FindObjectOfType<Quiz>()) quiz->CompleteQuiz();
 }
 
 }  // namespace velmora

@@ -12,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "modules/ModuleActor.h"
 #include "modules/interaction/InputSubmodules.h"
+#include "modules/video/VideoActor.h"
 
 namespace velmora {
 
@@ -124,7 +125,7 @@ class VideoTimestampInput : public InputActor {
   public:
     enum class VideoType : std::int32_t { videoPlayer = 0, videoModule = 1, none = 2 };
     engine::Ref<engine::Component> videoPlayer;  // an engine::VideoPlayer
-    engine::Ref<engine::Component> videoActor;   // the video module's actor
+    engine::Ref<VideoActor> videoActor;
     bool triggered = false;
     float timeStamp = 0;  // seconds
     std::shared_ptr<VideoTimestampInputSubModule> videoTimestampInputSubModule;

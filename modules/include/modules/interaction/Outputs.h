@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "modules/interaction/Output.h"
 #include "modules/interaction/OutputSubmodules.h"
+#include "modules/video/VideoActor.h"
 
 namespace engine {
 class Animator;
@@ -89,7 +90,7 @@ class VideoOutputBase : public SetupOutput {
     enum class VideoType : std::int32_t { videoPlayer = 0, videoModule = 1, none = 2 };
     engine::Ref<engine::GameObject> videoObject;
     engine::Ref<engine::VideoPlayer> videoPlayer;
-    engine::Ref<engine::Component> videoActor;  // the video module's actor, when it has one
+    engine::Ref<VideoActor> videoActor;
     VideoType videoType = VideoType::none;
 
   protected:
@@ -120,6 +121,22 @@ class OpenURLOutput : public SetupOutput {
 class HapticOutput : public SetupOutput {
   public:
     std::shared_ptr<HapticOutputSubmodule> mySubModule;
+    void Setup(std::shared_ptr<OutputSubmodule> submodule) override;
+    void Trigger() override;
+};
+
+// The quiz outputs look for the quiz at every trigger, not in Setup: the quiz actor sits on the
+// experience root and may be built after the interactions.
+class SelectQuizQuestionChoiceOutput : public SetupOutput {
+  public:
+    std::shared_ptr<SelectQuizQuestionChoiceOutputSubmodule> mySubModule;
+    void Setup(std::shared_ptr<OutputSubmodule> submodule) override;
+    void Trigger() override;
+};
+
+class CompleteQuizOutput : public SetupOutput {
+  public:
+    std::shared_ptr<CompleteQuizOutputSubmodule> mySubModule;
     void Setup(std::shared_ptr<OutputSubmodule> submodule) override;
     void Trigger() override;
 };
