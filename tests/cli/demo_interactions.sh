@@ -27,13 +27,15 @@ s = json.load(open(f"{d}/state.json"))
 # The experience was left at the end; what it raised stays in the record.
 assert s["experience"] is None, s["experience"]
 fired = [e["body"]["analyticsId"] for e in s["activityEvents"] if e["event"] == "in-experience"]
-for want in ("lab-placed", "lab-chest", "lab-speaker-released", "lab-landscape", "lab-gate",
-             "lab-video-2s", "lab-near"):
-    assert want in fired, (want, fired)
-# Sets without an analytics id raise nothing.
-assert len(set(fired)) == len(set(fired) & {"lab-placed", "lab-chest", "lab-speaker-released",
-    "lab-landscape", "lab-gate", "lab-video-2s", "lab-near", "lab-shop", "lab-quiz-answer",
-    "lab-quiz-done", "lab-panel"}), fired
+# Every set with an analytics id fired (the two tracking sets cannot: a surface experience
+# finds no tracking); the sets without one raise nothing.
+assert set(fired) == {"lab-placed", "lab-chest", "lab-speaker-released", "lab-landscape",
+                      "lab-gate", "lab-video-2s", "lab-near", "lab-panel", "lab-panel-1s",
+                      "lab-shop", "lab-quiz-answer", "lab-quiz-done"}, fired
+events = [e["event"] for e in s["activityEvents"]]
+for want in ("experience/weblinked", "experience/answered", "experience/completed"):
+    assert events.count(want) == 1, (want, events)
+assert s["openedUrls"] == ["https://shop.example/lab"], s["openedUrls"]
 assert len(s["vibrations"]) == 1, s["vibrations"]
 PY
 
