@@ -467,7 +467,11 @@ ScenarioOutcome Scenario::RunStep(size_t index, const Json& step,
             const Json* got = AtPath(state, path);
             if (!got) return {4, where + ": the state has no " + path};
             if (!Matches(*got, want)) {
-                return {4, where + ": " + path + " is " + engine::EscapeForDisplay(got->dump()) +
+                // A whole list (the `ui`) would bury the message.
+                constexpr size_t kShown = 400;
+                std::string text = got->dump();
+                if (text.size() > kShown) text = text.substr(0, kShown) + "...";
+                return {4, where + ": " + path + " is " + engine::EscapeForDisplay(text) +
                                ", expected " + want.dump()};
             }
         }
