@@ -194,6 +194,34 @@ Vector3 Transform::lossyScale() const {
     return p ? Vector3::Scale(p->lossyScale(), localScale) : localScale;
 }
 
+void Transform::GetWorldPose(Vector3& worldPosition, Quaternion& worldRotation,
+                             Vector3& worldScale) const {
+    // The chain from this transform up; composed from the root down with the very operations
+    // of position(), rotation() and lossyScale(), so the results are the same to the bit.
+    const Transform* chain[64];
+    int n = 0;
+    for (const Transform* t = this; t; t = t->parent()) {
+        if (n == 64) {  // deeper than any scene builds: the recursive forms
+            worldPosition = position();
+            worldRotation = rotation();
+            worldScale = lossyScale();
+            return;
+        }
+        chain[n++] = t;
+    }
+    const Transform* root = chain[--n];
+    worldPosition = root->localPosition;
+    worldRotation = root->localRotation;
+    worldScale = root->localScale;
+    while (n > 0) {
+        const Transform* t = chain[--n];
+        worldPosition =
+            worldRotation * Vector3::Scale(worldScale, t->localPosition) + worldPosition;
+        worldRotation = (worldRotation * t->localRotation).normalized();
+        worldScale = Vector3::Scale(worldScale, t->localScale);
+    }
+}
+
 Vector3 Transform::TransformPoint(const Vector3& local) const {
     return rotation() * Vector3::Scale(lossyScale(), local) + position();
 }

@@ -9,7 +9,10 @@
 namespace engine {
 
 Bounds WorldBoundsOf(const Transform& t, const Bounds& local) {
-    Matrix4x4 m = Matrix4x4::TRS(t.position(), t.rotation(), t.lossyScale());
+    Vector3 position, scale;
+    Quaternion rotation;
+    t.GetWorldPose(position, rotation, scale);
+    Matrix4x4 m = Matrix4x4::TRS(position, rotation, scale);
     // The world box of a rotated box: centre moved, half-sizes summed over absolute axes.
     Vector3 c = m.MultiplyPoint3x4(local.center);
     Vector3 e;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include "PhysicsWorld.h"
 #include "engine/core/Engine.h"
@@ -211,10 +212,36 @@ bool Overlap(const Shape& a, const Shape& b) {
 
 void PhysicsWorld::FixedStep() {
     // Contacts need a rigid body on at least one side: without bodies there is nothing to do.
+    // Each collider's body (Rigidbody::Of) is found once a step, from the few objects that carry
+    // one: asking every object on the way up for its components is what an experience root
+    // with hundreds of actors above thousands of colliders cannot afford.
+    std::vector<Rigidbody*> bodyOf(colliders_.size(), nullptr);
     std::vector<std::pair<Collider*, Rigidbody*>> withBody;
     if (!bodies_.empty()) {
-        for (Collider* c : colliders_) {
-            if (Rigidbody* b = Rigidbody::Of(*c)) withBody.emplace_back(c, b);
+        std::vector<std::pair<const GameObject*, Rigidbody*>> carriers;
+        for (Rigidbody* b : bodies_) {
+            const GameObject* o = b->gameObject();
+            // Of takes an object's first body only, and only while it is enabled.
+            if (o && b->isActiveAndEnabled() && o->GetComponent<Rigidbody>() == b)
+                carriers.emplace_back(o, b);
+        }
+        const std::less<const GameObject*> before;
+        std::sort(carriers.begin(), carriers.end(),
+                  [&](const auto& x, const auto& y) { return before(x.first, y.first); });
+        auto carried = [&](const GameObject* o) -> Rigidbody* {
+            auto it = std::lower_bound(
+                carriers.begin(), carriers.end(), o,
+                [&](const auto& e, const GameObject* k) { return before(e.first, k); });
+            return it != carriers.end() && it->first == o ? it->second : nullptr;
+        };
+        for (size_t i = 0; i < colliders_.size(); ++i) {
+            for (const GameObject* o = colliders_[i]->gameObject(); o; o = o->parentObject()) {
+                if (Rigidbody* b = carried(o)) {
+                    bodyOf[i] = b;
+                    break;
+                }
+            }
+            if (bodyOf[i]) withBody.emplace_back(colliders_[i], bodyOf[i]);
         }
     }
     for (auto& [key, contact] : contacts_)
@@ -224,10 +251,11 @@ void PhysicsWorld::FixedStep() {
     for (auto& [a, bodyA] : withBody) {
         const Shape sa = ShapeOf(*a);
         const Bounds ba = a->bounds();
-        for (Collider* b : colliders_) {
+        for (size_t i = 0; i < colliders_.size(); ++i) {
+            Collider* b = colliders_[i];
             if (b == a || b->gameObject() == a->gameObject()) continue;
             if (!a->isTrigger && !b->isTrigger) continue;
-            Rigidbody* bodyB = Rigidbody::Of(*b);
+            Rigidbody* bodyB = bodyOf[i];
             if (bodyB == bodyA) continue;  // parts of one body do not touch each other
             // A pair of two bodies is met twice; the one with the lower id tests it.
             if (bodyB && b->GetInstanceID() < a->GetInstanceID()) continue;
@@ -331,7 +359,17 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::u
     bool found = false;
     float best = maxDistance;
     RaycastHit candidate;
-    for (Collider* c : w->colliders()) {
+    const std::vector<Collider*>& all = w->colliders();
+    const size_t n = all.size();
+    for (size_t i = 0; i < n; ++i) {
+        // Each collider's test follows collider, object and transform: ask for them ahead in
+        // stages, so a scene larger than the caches does not wait on memory at every step.
+        if (i + 16 < n) __builtin_prefetch(all[i + 16]);
+        if (i + 8 < n) __builtin_prefetch(all[i + 8]->gameObject());
+        if (i + 4 < n) {
+            if (const GameObject* o = all[i + 4]->gameObject()) __builtin_prefetch(o->transform());
+        }
+        Collider* c = all[i];
         if (!Eligible(c, layerMask, triggers)) continue;
         float enter = 0;
         if (!RayBox(ray, c->bounds(), best, enter)) continue;

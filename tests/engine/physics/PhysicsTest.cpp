@@ -331,6 +331,7 @@ TEST(PhysicsContacts, TheRigidBodyRuleDecidesWhichPairsAreReported) {
         const char* what;
         bool aTrigger, bTrigger, aBody, bBody, bodyOnParentOfB;
         bool reported;
+        bool bBodySwitchedOff = false;  // b carries a body that is disabled
     };
     const std::vector<Case> cases = {
         {"trigger and a body on the other", true, false, false, true, false, true},
@@ -339,6 +340,8 @@ TEST(PhysicsContacts, TheRigidBodyRuleDecidesWhichPairsAreReported) {
         {"body on the parent of the other collider", true, false, false, false, true, true},
         {"trigger without any body", true, false, false, false, false, false},
         {"two solid colliders with bodies", false, false, true, true, false, false},
+        {"the other's own body off, its parent's on", true, false, false, false, true, true, true},
+        {"a body switched off counts for nothing", true, false, false, false, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -353,6 +356,7 @@ TEST(PhysicsContacts, TheRigidBodyRuleDecidesWhichPairsAreReported) {
         if (c.aBody) a->AddComponent<Rigidbody>();
         if (c.bBody) b->AddComponent<Rigidbody>();
         if (c.bodyOnParentOfB) parent->AddComponent<Rigidbody>();
+        if (c.bBodySwitchedOff) b->AddComponent<Rigidbody>()->SetEnabled(false);
         auto* la = a->AddComponent<ContactLog>();
         auto* lb = b->AddComponent<ContactLog>();
         eng.Step();

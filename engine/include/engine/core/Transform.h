@@ -39,6 +39,9 @@ class Transform : public Component {
     void SetRotation(const Quaternion& world);
     void SetPositionAndRotation(const Vector3& p, const Quaternion& r);
     [[nodiscard]] Vector3 lossyScale() const;
+    // position(), rotation() and lossyScale() at once, the same values, in one walk up the
+    // parents (each of the three alone walks them again at every level).
+    void GetWorldPose(Vector3& worldPosition, Quaternion& worldRotation, Vector3& worldScale) const;
     void SetEulerAngles(const Vector3& euler) { SetRotation(Quaternion::Euler(euler)); }
     void SetLocalEulerAngles(const Vector3& euler) { localRotation = Quaternion::Euler(euler); }
 
