@@ -6,6 +6,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "ExperienceState.h"
 #include "HostCommon.h"
 #include "Scenario.h"
 #include "UIHost.h"
@@ -41,9 +42,9 @@
 
 namespace velmora::cli {
 
-namespace {
+namespace {}  // namespace
 
-nlohmann::ordered_json StateOf(engine::Engine&) {
+nlohmann::ordered_json CurrentState() {
     nlohmann::ordered_json s;
     engine::Scene* scene = engine::SceneManager::GetActiveScene();
     s["scene"] = scene ? scene->name() : "";
@@ -91,12 +92,17 @@ nlohmann::ordered_json StateOf(engine::Engine&) {
                        {"torch", cameras->torchOn()},
                        {"permission", cameras->permissionGranted()}};
     }
+    s["vibrations"] = VibrationsState();
+    s["activityEvents"] = ActivityEventsState();
+    s["experience"] = ExperienceState();
     s["ui"] = UIState();
     s["lists"] = ListsState();
     s["frame"] = engine::Time::frameCount();
     s["time"] = engine::Time::time();
     return s;
 }
+
+namespace {
 
 // The UI measures texts with fonts of the host's own while it lives (the device's are its own).
 class TextMeasureGuard {
@@ -344,7 +350,7 @@ int RunHeadless(const RunOptions& options) {
             if (status == 0) status = 2;
         }
     }
-    nlohmann::ordered_json state = StateOf(eng);
+    nlohmann::ordered_json state = CurrentState();
     eng.Shutdown();  // quit hooks run; requests in flight are abandoned
     if (!options.stateFile.empty()) {
         std::ofstream out(options.stateFile, std::ios::trunc);

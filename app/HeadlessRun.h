@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Result.h"
 #include "engine/math/Rect.h"
 
@@ -64,6 +66,9 @@ struct RunOptions {
 // Writes the last frame the installed render device drew to `path` as PNG. Fails without a
 // device, when it has no picture, or when the file cannot be written.
 engine::Result<void> WriteScreenshot(const std::string& path);
+
+// What the state file holds, as of now (docs/host.md, docs/scenario.md).
+nlohmann::ordered_json CurrentState();
 
 // Returns the process exit status.
 int RunHeadless(const RunOptions& options);

@@ -3,6 +3,7 @@
 #include "HeadlessRun.h"
 #include "UIHost.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "engine/camera/SimulatedCameras.h"
 #include "engine/core/Application.h"
 #include "engine/core/DeepLinks.h"
+#include "engine/core/DisplayText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
@@ -38,6 +40,102 @@ bool IntegerIn(const Json& v, long long lo, long long hi) {
 
 bool NumberIn(const Json& v, double lo, double hi) {
     return v.is_number() && v.get<double>() >= lo && v.get<double>() <= hi;
+}
+
+// An expected value that is an object of these keys alone is a test rather than a value.
+bool IsExpectTest(const Json& want) {
+    if (!want.is_object() || want.empty()) return false;
+    for (auto& [key, value] : want.items()) {
+        if (key != "atLeast" && key != "atMost" && key != "contains" && key != "length")
+            return false;
+    }
+    return true;
+}
+
+bool ExpectationIsSound(const Json& want) {
+    if (IsExpectTest(want)) {
+        for (auto& [key, value] : want.items()) {
+            if ((key == "atLeast" || key == "atMost") && !value.is_number()) return false;
+            if (key == "length" && !IntegerIn(value, 0, 1LL << 40)) return false;
+            if (key == "contains" && !ExpectationIsSound(value)) return false;
+        }
+        return true;
+    }
+    if (want.is_object()) {
+        for (auto& [key, value] : want.items()) {
+            if (!ExpectationIsSound(value)) return false;
+        }
+    }
+    if (want.is_array()) {
+        for (const Json& value : want) {
+            if (!ExpectationIsSound(value)) return false;
+        }
+    }
+    return true;
+}
+
+// Whether `got` holds what `want` asks: equal scalars (numbers by value), an object holding at
+// least the expected keys with matching values, an array of as many matching elements, or a
+// test (`atLeast`, `atMost`, `contains` an element that matches, `length`).
+bool Matches(const Json& got, const Json& want) {
+    if (IsExpectTest(want)) {
+        for (auto& [key, value] : want.items()) {
+            if (key == "atLeast" && !(got.is_number() && got.get<double>() >= value.get<double>()))
+                return false;
+            if (key == "atMost" && !(got.is_number() && got.get<double>() <= value.get<double>()))
+                return false;
+            if (key == "length" &&
+                !((got.is_array() || got.is_object() || got.is_string()) &&
+                  static_cast<long long>(got.is_string() ? got.get<std::string>().size()
+                                                         : got.size()) == value.get<long long>()))
+                return false;
+            if (key == "contains" &&
+                !(got.is_array() && std::any_of(got.begin(), got.end(),
+                                                [&](const Json& g) { return Matches(g, value); })))
+                return false;
+        }
+        return true;
+    }
+    if (want.is_object()) {
+        if (!got.is_object()) return false;
+        for (auto& [key, value] : want.items()) {
+            if (!got.contains(key) || !Matches(got[key], value)) return false;
+        }
+        return true;
+    }
+    if (want.is_array()) {
+        if (!got.is_array() || got.size() != want.size()) return false;
+        for (size_t i = 0; i < want.size(); ++i) {
+            if (!Matches(got[i], want[i])) return false;
+        }
+        return true;
+    }
+    if (want.is_number()) return got.is_number() && got.get<double>() == want.get<double>();
+    return got == want;
+}
+
+// The value at a dotted path of the state ("experience.animators.Chest.state"; a number picks
+// an array element), or nothing.
+const Json* AtPath(const Json& state, const std::string& path) {
+    const Json* at = &state;
+    size_t from = 0;
+    while (at) {
+        const size_t dot = path.find('.', from);
+        const std::string part = path.substr(from, dot == std::string::npos ? dot : dot - from);
+        if (at->is_object()) {
+            auto it = at->find(part);
+            at = it == at->end() ? nullptr : &*it;
+        } else if (at->is_array() && !part.empty() &&
+                   part.find_first_not_of("0123456789") == std::string::npos && part.size() < 10 &&
+                   std::stoul(part) < at->size()) {
+            at = &(*at)[std::stoul(part)];
+        } else {
+            at = nullptr;
+        }
+        if (dot == std::string::npos) break;
+        from = dot + 1;
+    }
+    return at;
 }
 
 struct StepKind {
@@ -88,6 +186,15 @@ const std::vector<StepKind>& StepKinds() {
         {"code", [](const Json& v) { return v.is_string(); }, "the text to type"},
         {"qr", [](const Json& v) { return v.is_string() && !v.get<std::string>().empty(); },
          "a picture file (PNG or JPEG)"},
+        {"expect",
+         [](const Json& v) {
+             if (!v.is_object() || v.empty()) return false;
+             for (auto& [path, want] : v.items()) {
+                 if (path.empty() || !ExpectationIsSound(want)) return false;
+             }
+             return true;
+         },
+         "an object of state paths and the values they must hold (docs/scenario.md)"},
         {"camera",
          [](const Json& v) {
              // Metres and degrees within the room file's bound, so each fits a float.
@@ -363,6 +470,22 @@ ScenarioOutcome Scenario::RunStep(size_t index, const Json& step,
     }
     if (step.contains("quit")) {
         if (step["quit"].get<bool>()) engine::Application::Quit();
+        return {};
+    }
+    if (step.contains("expect")) {
+        const Json state = CurrentState();
+        for (auto& [path, want] : step["expect"].items()) {
+            const Json* got = AtPath(state, path);
+            if (!got) return {4, where + ": the state has no " + path};
+            if (!Matches(*got, want)) {
+                // A whole list (the `ui`) would bury the message.
+                constexpr size_t kShown = 400;
+                std::string text = got->dump();
+                if (text.size() > kShown) text = text.substr(0, kShown) + "...";
+                return {4, where + ": " + path + " is " + engine::EscapeForDisplay(text) +
+                               ", expected " + want.dump()};
+            }
+        }
         return {};
     }
     return {2, where + ": nothing to do"};

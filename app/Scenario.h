@@ -19,7 +19,8 @@ inline constexpr double kMaxStepSeconds = 86400;
 inline constexpr double kMaxWaitSeconds = 86400;
 
 struct ScenarioOutcome {
-    int status = 0;  // 0 done, 2 a step could not be carried out, 3 a wait timed out
+    int status = 0;  // 0 done, 2 a step could not be carried out, 3 a wait timed out,
+                     // 4 an expectation did not hold
     std::string message;
 };
 

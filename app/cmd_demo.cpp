@@ -130,6 +130,8 @@ class DemoCommand : public Command {
                         "Scenario to run instead of the walk-through; \"{api}\" in it becomes the "
                         "backend's address");
         sub->add_option("--log", logFile_, "Write the app's log lines to this file");
+        sub->add_option("--state", stateFile_,
+                        "Write the app's state after the last frame to this file (docs/host.md)");
         sub->add_flag("--verbose", verbose_, "Also print the app's log lines to standard error");
         sub->add_option("--pictures", pictures_,
                         "Folder for the walk-through's pictures (default: demo-pictures in the "
@@ -217,6 +219,7 @@ class DemoCommand : public Command {
         options.api = server.baseUrl();
         options.minVersionUrl = server.baseUrl() + "version/minimum";
         options.logFile = logFile_;
+        options.stateFile = stateFile_;
         options.logToStderr = verbose_;
         options.fast = fast_;
         options.frames = 0;
@@ -260,6 +263,7 @@ class DemoCommand : public Command {
     int port_ = 0;
     std::string script_ = std::string(VELMORA_DEMO_DIR) + "/walkthrough.json";
     std::string logFile_;
+    std::string stateFile_;
     bool verbose_ = false;
     std::string pictures_ = "demo-pictures";
     bool noPictures_ = false;

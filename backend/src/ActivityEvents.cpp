@@ -29,7 +29,28 @@ ArcClient::TimestampedExperiencePayload Timestamped() {
     return p;
 }
 
+std::vector<ArcClient::RaisedEvent>& Raised() {
+    static std::vector<ArcClient::RaisedEvent> events;
+    return events;
+}
+
+void Raise(std::string event, std::string body) {
+    // Bounded: a day-long run of a continuous input must not grow the record without end.
+    constexpr size_t kKept = 1000;
+    auto& events = Raised();
+    if (events.size() >= kKept) events.erase(events.begin());
+    events.push_back({std::move(event), std::move(body)});
+}
+
 }  // namespace
+
+const std::vector<ArcClient::RaisedEvent>& ArcClient::raisedEvents() {
+    return Raised();
+}
+
+void ArcClient::ClearRaisedEvents() {
+    Raised().clear();
+}
 
 void ArcClient::SubmitOpenAppTrigger() {
     XAPI_Payload p;
@@ -87,7 +108,12 @@ void ArcClient::SubmitExerienceCompletedQuizTrigger(const Json& payload) {
     SendXAPIRequest(GetApiPrefix() + xapi_experienceCompleted, json::Text(payload));
 }
 
-void ArcClient::SubmitInExperienceEventTrigger(std::string_view, std::string_view) {
+void ArcClient::SubmitInExperienceEventTrigger(std::string_view experienceId,
+                                               std::string_view analyticsId) {
+    Json body = Json::object();
+    body["experienceId"] = std::string(experienceId);
+    body["analyticsId"] = std::string(analyticsId);
+    Raise("in-experience", json::Text(body));
     engine::Log::Error("Experience Events were never implemented in xapi backend");
 }
 
@@ -101,6 +127,9 @@ int ArcClient::GetSecondsSinceExperienceLoad() {
 
 void ArcClient::SendXAPIRequest(std::string url, std::string data) {
     if (!production) return;
+    static constexpr std::string_view kInsert = "xapi/insert/";
+    const size_t at = url.find(kInsert);
+    Raise(at == std::string::npos ? url : url.substr(at + kInsert.size()), data);
     StaticRoutine::Start(SendXAPIRoutine(std::move(url), std::move(data)));
 }
 

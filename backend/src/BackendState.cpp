@@ -10,6 +10,7 @@ void ResetBackendState() {
     ArcClient::authToken.clear();
     ArcClient::lastExperienceId.clear();
     ArcClient::timeLoaded = 0;
+    ArcClient::ClearRaisedEvents();
 }
 
 }  // namespace velmora

@@ -196,5 +196,37 @@ TEST_F(ActivityEvents, AnUnreachableServerOnlyLogsAndInExperienceEventsOnlyLog) 
     EXPECT_EQ(engine::WebRequests::activeCount(), 0);
 }
 
+// The record the state output shows: what went out, by its path after "xapi/insert/", with the
+// body sent; an in-experience event with its ids although nothing is sent; nothing from the
+// development server, which sends nothing; emptied by the backend's reset.
+TEST_F(ActivityEvents, TheRaisedEventsAreRecordedInOrderWithTheirBodies) {
+    ArcClient::SubmitAppEnterCodeTrigger("lab77");
+    ArcClient::SubmitInExperienceEventTrigger("exp-1", "tap-chest");
+    ArcClient::SubmitExperienceEventWebLinkTrigger("https://shop.example/lab");
+    const auto& raised = ArcClient::raisedEvents();
+    ASSERT_EQ(raised.size(), 3u);
+    EXPECT_EQ(raised[0].event, "app/code");
+    EXPECT_EQ(raised[0].body, R"({"user":"device-guid","code":"lab77"})");
+    EXPECT_EQ(raised[1].event, "in-experience");
+    EXPECT_EQ(raised[1].body, R"({"experienceId":"exp-1","analyticsId":"tap-chest"})");
+    EXPECT_EQ(raised[2].event, "experience/weblinked");
+    EXPECT_EQ(Json::parse(raised[2].body)["linkType"], "https://shop.example/lab");
+
+    ArcClient::production = false;
+    ArcClient::SubmitOpenAppTrigger();
+    EXPECT_EQ(ArcClient::raisedEvents().size(), 3u);
+    velmora::ResetBackendState();
+    EXPECT_TRUE(ArcClient::raisedEvents().empty());
+}
+
+TEST_F(ActivityEvents, TheRecordKeepsTheLastThousandEvents) {
+    for (int i = 0; i < 1005; ++i)
+        ArcClient::SubmitInExperienceEventTrigger("e", std::to_string(i));
+    const auto& raised = ArcClient::raisedEvents();
+    ASSERT_EQ(raised.size(), 1000u);
+    EXPECT_EQ(Json::parse(raised.front().body)["analyticsId"], "5");
+    EXPECT_EQ(Json::parse(raised.back().body)["analyticsId"], "1004");
+}
+
 }  // namespace
 }  // namespace backendtest

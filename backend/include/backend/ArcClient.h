@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "backend/JsonRead.h"
 #include "engine/core/Routine.h"
@@ -98,6 +99,15 @@ class ArcClient {
     [[nodiscard]] static std::string GetCurrentExperienceId();
     [[nodiscard]] static int GetSecondsSinceExperienceLoad();
     static void SendXAPIRequest(std::string url, std::string data);
+    // The activity events raised since the last reset, in order, for the host's state output:
+    // `event` is the path after "xapi/insert/" ("experience/placed"), `body` the JSON sent; an
+    // in-experience event (never sent: the backend has none) is "in-experience" with its ids.
+    struct RaisedEvent {
+        std::string event;
+        std::string body;
+    };
+    [[nodiscard]] static const std::vector<RaisedEvent>& raisedEvents();
+    static void ClearRaisedEvents();
 
     // --- accounts ---
     using LoginCallback = std::function<void(const Json& loginResponse)>;

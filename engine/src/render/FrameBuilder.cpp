@@ -17,6 +17,9 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/SkinnedMeshRenderer.h"
 #include "engine/math/CameraMath.h"
+#include "engine/media/MediaPlayer.h"
+#include "engine/media/VideoPlayer.h"
+#include "engine/render/VideoPlaceholder.h"
 #include "engine/ui/UIDrawList.h"
 
 namespace engine::render {
@@ -32,6 +35,7 @@ enum Role : std::uint32_t {
     kSkinned = 1u << 2,
     kLight = 1u << 3,
     kMeshFilter = 1u << 4,
+    kVideo = 1u << 5,  // a VideoPlayer or an ApplyToMesh: its renderer shows a video
 };
 
 std::uint32_t LearnRole(const Component* c) {
@@ -41,6 +45,7 @@ std::uint32_t LearnRole(const Component* c) {
     if (dynamic_cast<const SkinnedMeshRenderer*>(c)) r |= kSkinned;
     if (dynamic_cast<const Light*>(c)) r |= kLight;
     if (dynamic_cast<const MeshFilter*>(c)) r |= kMeshFilter;
+    if (dynamic_cast<const VideoPlayer*>(c) || dynamic_cast<const ApplyToMesh*>(c)) r |= kVideo;
     return r;
 }
 
@@ -144,8 +149,56 @@ struct Builder {
         return e;
     }
 
+    // The play time, length (0 unknown) and identity of the video a component shows on
+    // `renderer`, if it shows one there.
+    struct VideoSource {
+        std::uint64_t id = 0;
+        double ms = 0, lengthMs = 0;
+    };
+    static bool VideoOf(const Component* c, const Renderer* renderer, VideoSource& v) {
+        if (const auto* p = dynamic_cast<const VideoPlayer*>(c)) {
+            v = {p->GetInstanceID(), p->time() * 1000, p->length * 1000};
+            return true;
+        }
+        const auto* apply = dynamic_cast<const ApplyToMesh*>(c);
+        const MediaPlayer* player = apply ? apply->player.get() : nullptr;
+        if (!player) return false;
+        const Renderer* named = apply->meshRenderer.get();
+        if (named && named != renderer) return false;
+        const IMediaControl* control = player->Control();
+        v = {player->GetInstanceID(), control ? control->GetCurrentTimeMs() : 0,
+             control ? control->GetDurationMs() : 0};
+        return true;
+    }
+
+    // The renderer's material with its picture replaced by the video's placeholder frame.
+    uint32_t VideoMaterialIndex(uint32_t materialIndex, const VideoSource& v) {
+        RenderService& service = RenderService::Get();
+        auto& surface = service.videoSurfaces[v.id];
+        if (!surface.texture) {
+            surface.texture =
+                std::make_shared<Texture2D>(kVideoPlaceholderWidth, kVideoPlaceholderHeight);
+        }
+        if (surface.ms != v.ms || surface.lengthMs != v.lengthMs) {
+            DrawVideoPlaceholder(*surface.texture, v.ms, v.lengthMs);
+            surface.ms = v.ms;
+            surface.lengthMs = v.lengthMs;
+        }
+        surface.frame = out->frameIndex;
+        MaterialEntry e = out->materials[materialIndex];
+        e.mainTexture = Texture(surface.texture);
+        e.mainTextureScale = {1, 1};
+        e.mainTextureOffset = {0, 0};
+        e.color = Color::white();
+        // A screen gives off its own light.
+        e.lit = false;
+        out->materials.push_back(std::move(e));
+        return static_cast<uint32_t>(out->materials.size() - 1);
+    }
+
     void AddRenderer(const Renderer* r, const Mesh* meshRaw, std::shared_ptr<Mesh> mesh,
-                     bool skinned, const Matrix4x4& world, const GameObject* g) {
+                     bool skinned, const Matrix4x4& world, const GameObject* g,
+                     const VideoSource* video = nullptr) {
         if (!meshRaw || !mesh) return;
         const int subMeshes = std::max(mesh->subMeshCount(), 1);
         const auto& mats = r->sharedMaterials;
@@ -161,6 +214,7 @@ struct Builder {
             } else {
                 item.materialIndex = MaterialIndexOf(nullptr);
             }
+            if (video) item.materialIndex = VideoMaterialIndex(item.materialIndex, *video);
             item.world = world;
             item.layer = g->layer;
             item.skinned = skinned;
@@ -178,6 +232,7 @@ struct Builder {
             parentWorld * Matrix4x4::TRS(t->localPosition, t->localRotation, t->localScale);
         const MeshFilter* filter = nullptr;
         const MeshRenderer* meshRenderer = nullptr;
+        bool hasVideo = false;
         for (const auto& c : g->components()) {
             const std::uint32_t role = RoleOf(c.get());
             if (role == kNone) continue;
@@ -200,11 +255,26 @@ struct Builder {
                 if (!meshRenderer) meshRenderer = static_cast<const MeshRenderer*>(c.get());
             } else if (role & kLight) {
                 AddLight(static_cast<const Light*>(c.get()), world);
+            } else if (role & kVideo) {
+                hasVideo = true;
             }
         }
-        // The filter may come after the renderer on the object.
-        if (meshRenderer && filter)
-            AddRenderer(meshRenderer, filter->mesh(), filter->sharedMesh, false, world, g);
+        // The filter may come after the renderer on the object, and so may the video.
+        if (meshRenderer && filter) {
+            VideoSource video;
+            bool shows = false;
+            if (hasVideo) {
+                for (const auto& c : g->components()) {
+                    if ((RoleOf(c.get()) & kVideo) && c->enabled() &&
+                        VideoOf(c.get(), meshRenderer, video)) {
+                        shows = true;
+                        break;
+                    }
+                }
+            }
+            AddRenderer(meshRenderer, filter->mesh(), filter->sharedMesh, false, world, g,
+                        shows ? &video : nullptr);
+        }
         for (const auto& k : g->children())
             Visit(k.get(), world);
     }
@@ -449,7 +519,11 @@ void BuildFrame(FrameDescription& out) {
     b.AddAR();
     b.AddCameras();
     b.AddUI();
-    if (RenderService* s = RenderService::Find()) s->RunContributors(out);
+    if (RenderService* s = RenderService::Find()) {
+        std::erase_if(s->videoSurfaces,
+                      [&](const auto& entry) { return entry.second.frame != out.frameIndex; });
+        s->RunContributors(out);
+    }
 }
 
 FrameDescription BuildFrame() {

@@ -3,8 +3,10 @@
 // contributors, the frame being built (its storage reused from frame to frame) and the
 // device's last numbers. Private to engine/src/render; RenderDevice.h and FrameBuilder.h are
 // its public face.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,6 +36,15 @@ class RenderService {
     FrameStatistics lastStatistics;
     FrameDescription frame;
     bool hasFrame = false;  // the device has drawn at least one frame
+
+    // The placeholder picture of each video surface, by the instance id of the player that
+    // plays on it, redrawn when its time changes; dropped in the first frame without it.
+    struct VideoSurface {
+        std::shared_ptr<Texture2D> texture;
+        double ms = -1, lengthMs = -1;
+        std::uint64_t frame = 0;  // the last frame that drew it
+    };
+    std::unordered_map<std::uint64_t, VideoSurface> videoSurfaces;
 
   private:
     struct Contributor {

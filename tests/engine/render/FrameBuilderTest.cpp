@@ -16,7 +16,10 @@
 #include "engine/graphics/RenderTexture.h"
 #include "engine/graphics/SkinnedMeshRenderer.h"
 #include "engine/graphics/Sprite.h"
+#include "engine/media/MediaPlayer.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/render/FrameBuilder.h"
+#include "engine/render/VideoPlaceholder.h"
 #include "engine/ui/UI.h"
 #include "support/EngineScreen.h"
 
@@ -544,6 +547,122 @@ TEST_F(FrameBuilderTest, ContributorsAmendEveryFrameUntilRemoved) {
     RemoveFrameContributor(id);
     BuildFrame(f);  // reusing the frame clears what the last build left
     EXPECT_FALSE(f.ar.has_value());
+}
+
+// The placeholder's pixels for a time, to compare a surface's texture with.
+std::vector<uint8_t> PlaceholderPixels(double ms, double lengthMs) {
+    Texture2D t(kVideoPlaceholderWidth, kVideoPlaceholderHeight);
+    DrawVideoPlaceholder(t, ms, lengthMs);
+    return t.pixels();
+}
+
+TEST_F(FrameBuilderTest, AVideoSurfaceShowsThePlaceholderFrameOfItsPlayersTime) {
+    MakeCamera("Main");
+    MeshRenderer* plain = MakeCube("Plain");
+    MeshRenderer* screen = MakeCube("Screen");
+    auto* video = screen->gameObject()->AddComponent<VideoPlayer>();
+    video->length = 4;
+    video->Play();
+    eng_->Step();
+    video->Pause();
+    video->SetTime(1.5);
+    // A media player's surface names its renderer; one naming another renderer shows nothing.
+    MeshRenderer* panel = MakeCube("Panel");
+    auto* media = GameObject::Create("Media")->AddComponent<MediaPlayer>();
+    auto* apply = panel->gameObject()->AddComponent<ApplyToMesh>();
+    apply->player = media;
+    MeshRenderer* elsewhere = MakeCube("Elsewhere");
+    auto* other = elsewhere->gameObject()->AddComponent<ApplyToMesh>();
+    other->player = media;
+    other->meshRenderer = plain;
+
+    FrameDescription f = BuildFrame();
+    auto materialOf = [&](const std::string& name) -> const MaterialEntry& {
+        for (const DrawItem& i : f.items)
+            if (i.name == name) return f.materials.at(i.materialIndex);
+        ADD_FAILURE() << name;
+        return f.materials.at(0);
+    };
+    const MaterialEntry& s = materialOf("Screen");
+    ASSERT_TRUE(s.mainTexture.texture);
+    EXPECT_EQ(s.mainTexture.texture->width(), kVideoPlaceholderWidth);
+    EXPECT_EQ(s.mainTexture.texture->pixels(), PlaceholderPixels(1500, 4000));
+    EXPECT_FALSE(s.lit);
+    EXPECT_EQ(s.shader, "Standard");
+    const MaterialEntry& p = materialOf("Panel");
+    ASSERT_TRUE(p.mainTexture.texture);
+    EXPECT_EQ(p.mainTexture.texture->pixels(), PlaceholderPixels(0, 0));
+    EXPECT_FALSE(materialOf("Plain").mainTexture.texture);
+    EXPECT_FALSE(materialOf("Elsewhere").mainTexture.texture);
+
+    // The next frame: the same texture, drawn again (a new version) only when the time moved.
+    const uint64_t id = s.mainTexture.id, version = s.mainTexture.version;
+    FrameDescription same = BuildFrame();
+    video->SetTime(2.25);
+    FrameDescription moved = BuildFrame();
+    auto surface = [](const FrameDescription& d) {
+        for (const DrawItem& i : d.items)
+            if (i.name == "Screen") return d.materials.at(i.materialIndex).mainTexture;
+        return TextureRef{};
+    };
+    EXPECT_EQ(surface(same).id, id);
+    EXPECT_EQ(surface(same).version, version);
+    EXPECT_EQ(surface(moved).id, id);
+    EXPECT_GT(surface(moved).version, version);
+    EXPECT_EQ(surface(moved).texture->pixels(), PlaceholderPixels(2250, 4000));
+
+    // A disabled player shows the renderer's own material again.
+    video->SetEnabled(false);
+    EXPECT_FALSE(surface(BuildFrame()).texture);
+}
+
+TEST(VideoPlaceholder, TheTimeReadsAsMinutesSecondsAndMilliseconds) {
+    struct Case {
+        double ms;
+        const char* text;
+    } cases[] = {
+        {0, "00:00.000"},        {1500, "00:01.500"}, {61234.4, "01:01.234"},
+        {59999.6, "01:00.000"},  {-5, "00:00.000"},   {std::nan(""), "00:00.000"},
+        {6000000, "100:00.000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VideoPlaceholderTime(c.ms), c.text) << c.ms;
+}
+
+TEST(VideoPlaceholder, TheFrameChangesOnlyWhereTheDigitsAndTheBarDo) {
+    // One second later only the units of the seconds (the fifth character) and the bar move.
+    const auto a = PlaceholderPixels(0, 8000), b = PlaceholderPixels(1000, 8000);
+    const int w = kVideoPlaceholderWidth, h = kVideoPlaceholderHeight;
+    constexpr int cell = 6, advance = 24, textWidth = 9 * advance - cell;
+    const int left = (w - textWidth) / 2, glyph = left + 4 * advance;
+    const int barTop = h - 12 - 8;
+    auto at = [&](const std::vector<uint8_t>& px, int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+        return std::vector<uint8_t>(px.begin() + static_cast<long>(i),
+                                    px.begin() + static_cast<long>(i) + 4);
+    };
+    int changed = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (at(a, x, y) == at(b, x, y)) continue;
+            ++changed;
+            const bool inGlyph = x >= glyph && x < glyph + 3 * cell;
+            const bool inBar = y >= barTop && y < barTop + 8;
+            EXPECT_TRUE(inGlyph || inBar) << x << "," << y;
+        }
+    }
+    EXPECT_GT(changed, 0);
+    // "0" has a hollow middle, "1" a filled one: the glyph's centre cell turns to ink.
+    const int cx = glyph + cell + cell / 2, cy = (h - 8 - 12 - 5 * cell) / 2 + 2 * cell + 3;
+    EXPECT_EQ(at(b, cx, cy), (std::vector<uint8_t>{235, 238, 242, 255}));
+    EXPECT_NE(at(a, cx, cy), at(b, cx, cy));
+    // An eighth of the length played: the bar is ink up to an eighth of its run, track after.
+    const int barLeft = 12, barRun = w - 24, y = barTop + 4;
+    const int end = barLeft + barRun / 8;
+    EXPECT_EQ(at(b, end - 1, y), (std::vector<uint8_t>{235, 238, 242, 255}));
+    EXPECT_EQ(at(b, end + 1, y), (std::vector<uint8_t>{60, 66, 78, 255}));
+    // Without a length there is no bar.
+    EXPECT_EQ(at(PlaceholderPixels(1000, 0), end - 1, y), (std::vector<uint8_t>{24, 28, 36, 255}));
 }
 
 TEST_F(FrameBuilderTest, WithoutAnEngineTheFrameIsEmpty) {
