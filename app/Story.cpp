@@ -72,10 +72,21 @@ std::string EventInWords(const std::string& line) {
     std::string rest = line.starts_with("event ") ? line.substr(6) : line;
     const size_t space = rest.find(' ');
     if (space == std::string::npos) return "Event sent: " + rest;
+    // A value may hold spaces (a quiz's choice texts): only a space before "name=" starts the
+    // next detail.
+    const auto startsDetail = [&rest](size_t at) {
+        size_t end = at;
+        while (end < rest.size() &&
+               (std::isalnum(static_cast<unsigned char>(rest[end])) || rest[end] == '_')) {
+            ++end;
+        }
+        return end > at && end < rest.size() && rest[end] == '=';
+    };
     std::string details;
-    size_t at = space + 1;
-    while (at < rest.size()) {
+    for (size_t at = space + 1; at < rest.size();) {
         size_t next = rest.find(' ', at);
+        while (next != std::string::npos && !startsDetail(next + 1))
+            next = rest.find(' ', next + 1);
         if (next == std::string::npos) next = rest.size();
         if (!details.empty()) details += ", ";
         details += rest.substr(at, next - at);

@@ -21,6 +21,8 @@ story = open(f"{d}/story.txt").read()
 for line in ('You type the code "lab77"', 'Viewing scene: "Interaction Lab"', "Placed on the floor",
              "The walk-through is complete"):
     assert line in story, (line, story)
+# The story keeps an event's values whole, spaces included.
+assert '"text":"The sphere"' in story, story
 log = open(f"{d}/log.txt").read()
 assert "not set up in outputModulesDict" not in log, "an output kind is missing from the registry"
 s = json.load(open(f"{d}/state.json"))
