@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "InteractionErrors.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -14,11 +15,6 @@
 namespace velmora {
 
 namespace {
-
-void ReportInputError(const std::string& text) {
-    engine::Log::Error(text);
-    if (AppManager* app = AppManager::Instance()) app->SetError(text);
-}
 
 std::string ActorObjectName(const engine::Component& c) {
     return c.gameObject() ? c.gameObject()->name : std::string();
@@ -124,7 +120,8 @@ void OrientationInput::Setup(std::shared_ptr<InputSubmodule> sourceModule, Input
     if (m_Callback) {
         engine::Log::Info("Finished setup for OrientationInput on " + ActorObjectName(*this));
     } else {
-        ReportInputError("Failed to setup OrientationInput on " + ActorObjectName(*this));
+        interaction::ReportSetupError("Failed to setup OrientationInput on " +
+                                      ActorObjectName(*this));
     }
 }
 
@@ -151,7 +148,8 @@ void TouchObjectInput::Setup(std::shared_ptr<InputSubmodule> sourceModule, Input
     if (m_Callback) {
         engine::Log::Info("Finished setup for TouchObjectInput on " + ActorObjectName(*this));
     } else {
-        ReportInputError("Failed to setup TouchObjectInput on " + ActorObjectName(*this));
+        interaction::ReportSetupError("Failed to setup TouchObjectInput on " +
+                                      ActorObjectName(*this));
     }
 }
 
@@ -244,20 +242,11 @@ void VideoTimestampInput::Setup(std::shared_ptr<InputSubmodule> sourceModule,
     timeStamp = TimeStampOf(m);
     engine::Transform* t = FindTransformByName(m.VideoObject);
     if (!t) return;
-    videoPlayer = t->gameObject()->GetComponent<engine::VideoPlayer>();
-    videoActor = t->gameObject()->GetComponent<VideoActor>();
-    const bool hasPlayer = videoPlayer.get() != nullptr;
-    const bool hasActor = videoActor.get() != nullptr;
-    if (hasPlayer && hasActor) {
-        ReportInputError(m.VideoObject +
-                         " has both VideoPlayer and Video Module. Please use one or the other.");
-    } else if (hasPlayer) {
-        videoType = VideoType::videoPlayer;
-    } else if (hasActor) {
-        videoType = VideoType::videoModule;
-    } else {
-        ReportInputError(m.VideoObject + " has neither a VideoPlayer or Video Module");
-    }
+    const interaction::VideoPlayers found =
+        interaction::FindVideoPlayers(*t->gameObject(), m.VideoObject);
+    videoPlayer = found.player;
+    videoActor = found.actor;
+    if (found.usable) videoType = found.player ? VideoType::videoPlayer : VideoType::videoModule;
 }
 
 void VideoTimestampInput::Update() {

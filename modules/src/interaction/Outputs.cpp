@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "InteractionErrors.h"
 #include "engine/core/Application.h"
 #include "engine/core/Handheld.h"
 #include "engine/core/Log.h"
@@ -26,11 +27,6 @@ std::shared_ptr<S> SubmoduleAs(const std::shared_ptr<OutputSubmodule>& submodule
 template <class C>
 C* ComponentOn(engine::Transform* t) {
     return t ? t->gameObject()->GetComponent<C>() : nullptr;
-}
-
-void ReportOutputError(const std::string& text) {
-    engine::Log::Error(text);
-    if (AppManager* app = AppManager::Instance()) app->SetError(text);
 }
 
 }  // namespace
@@ -170,21 +166,11 @@ void VideoOutputBase::FindPlayers(const std::string& objectName) {
     engine::Transform* t = FindTransformByName(objectName);
     if (!t) return;
     videoObject = t->gameObject();
-    videoPlayer = t->gameObject()->GetComponent<engine::VideoPlayer>();
-    videoActor = t->gameObject()->GetComponent<VideoActor>();
-    const bool hasPlayer = videoPlayer.get() != nullptr;
-    const bool hasActor = videoActor.get() != nullptr;
-    const std::string& name = t->gameObject()->name;
-    if (hasPlayer && hasActor) {
-        ReportOutputError(name +
-                          " has both VideoPlayer and Video Module. Please use one or the other.");
-    } else if (hasPlayer) {
-        videoType = VideoType::videoPlayer;
-    } else if (hasActor) {
-        videoType = VideoType::videoModule;
-    } else {
-        ReportOutputError(name + " has neither a VideoPlayer or Video Module");
-    }
+    const interaction::VideoPlayers found =
+        interaction::FindVideoPlayers(*t->gameObject(), t->gameObject()->name);
+    videoPlayer = found.player;
+    videoActor = found.actor;
+    if (found.usable) videoType = found.player ? VideoType::videoPlayer : VideoType::videoModule;
 }
 
 void VideoPlayOutput::Setup(std::shared_ptr<OutputSubmodule> submodule) {
