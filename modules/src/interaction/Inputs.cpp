@@ -10,7 +10,6 @@
 #include "engine/media/VideoPlayer.h"
 #include "engine/physics/Collider.h"
 #include "modules/ModuleHost.h"
-#include "spine/AppManager.h"
 
 namespace velmora {
 

@@ -13,7 +13,6 @@
 #include "engine/media/VideoPlayer.h"
 #include "modules/ModuleHost.h"
 #include "modules/quiz/Quiz.h"
-#include "spine/AppManager.h"
 
 namespace velmora {
 
