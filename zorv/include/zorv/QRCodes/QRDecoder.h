@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/barcode/Barcode.h"
+#include "engine/camera/CameraTexture.h"
 #include "engine/core/BackgroundWork.h"
 #include "engine/graphics/Texture2D.h"
 
@@ -48,6 +49,12 @@ class QRDecoder {
     [[nodiscard]] static QRDecodeResult DecodeQRTextureAsync(
         const engine::BarcodeReader& barcodeReader, std::span<const std::uint8_t> color32s,
         int width, int height, int milisecondsDelay);
+    // The same for a camera's shared frame, which the worker reads as it is: no copy on the
+    // calling thread. The frame is held until the text is delivered. An empty frame fails for
+    // "frame".
+    [[nodiscard]] static QRDecodeResult DecodeQRFrameAsync(
+        const engine::BarcodeReader& barcodeReader, engine::camera::SharedFrame frame,
+        int milisecondsDelay);
 };
 
 // True for a text of white space only (or none at all): that counts as nothing decoded.
