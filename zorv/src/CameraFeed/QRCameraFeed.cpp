@@ -86,7 +86,7 @@ void QRCameraFeed::CheckFeedForQRCode() {
         return;
     }
     // A decode that takes longer than the check rate is not joined by others: they would only
-    // pile up copies of the frame behind it.
+    // pile up, each holding a frame, behind it.
     if (decoding_ || !reader) return;
     auto token = std::make_shared<int>(0);
     decoding_ = token;
