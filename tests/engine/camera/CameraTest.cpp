@@ -363,11 +363,17 @@ class InPlaceStream : public ICameraStream {
     InPlaceCamera* camera_;
 };
 
+CameraDevice InPlaceDevice() {
+    CameraDevice d;
+    d.name = "in place";
+    return d;
+}
+
 class InPlacePlatform : public ICameraPlatform {
   public:
     explicit InPlacePlatform(InPlaceCamera* camera) : camera_(camera) {}
     [[nodiscard]] std::vector<CameraDevice> devices() const override {
-        return {CameraDevice{.name = "in place"}};
+        return {InPlaceDevice()};
     }
     std::shared_ptr<PermissionRequest> RequestPermission() override {
         auto r = std::make_shared<PermissionRequest>();
@@ -398,7 +404,7 @@ class SharedFrameTest : public ::testing::Test {
     }
     Engine eng;
     InPlaceCamera camera;
-    CameraTexture texture{CameraDevice{.name = "in place"}, 8, 4, 30};
+    CameraTexture texture{InPlaceDevice(), 8, 4, 30};
 };
 
 }  // namespace
