@@ -88,7 +88,9 @@ void BM_FrameWithoutDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWhileDecoding);
 BENCHMARK(BM_FrameWithoutDecode);
-BENCHMARK(BM_CheckOnTheMainThread);
+// A fixed count: each check waits for its decode untimed, and a check that costs microseconds
+// would otherwise be repeated until the timed half second is full, for hours.
+BENCHMARK(BM_CheckOnTheMainThread)->Iterations(200);
 
 }  // namespace
 
