@@ -1,10 +1,10 @@
 // The QR check of one camera frame, 1280 x 720 and 1920 x 1080, with a code in view and
-// without: (a) the app's path, as the camera feed decodes (QRReader::DecodeAsync on the frame's
-// texture: the pixel copy, the hand-off to a background worker, the decode there and the
-// delivery on the main thread) against (b) a bare zxing-cpp ReadBarcode of the same pixels
-// with the same options (QR only, auto-rotate; the reader's default leaves try-inverted off).
-// The 25 ms wait after each decode is frame time, not work, so it is left out: the engine's
-// frame covers it. Goal: (a) at most 1.10x (b).
+// without: (a) the app's path, as the camera feed decodes (QRReader::DecodeAsync on the
+// camera's shared frame: the hand-off to a background worker, the decode there and the delivery
+// on the main thread) against (b) a bare zxing-cpp ReadBarcode of the same pixels with the same
+// options (QR only, auto-rotate; the reader's default leaves try-inverted off). The 25 ms wait
+// after each decode is frame time, not work, so it is left out: the engine's frame covers it.
+// Goal: (a) at most 1.10x (b). (t) is the texture entry, which copies the pixels at the call.
 #include <benchmark/benchmark.h>
 
 #define ZX_USE_UTF8 1
@@ -69,9 +69,12 @@ Case CaseOf(const benchmark::State& state) {
             state.range(2) != 0};
 }
 
-void BM_AppPath(benchmark::State& state) {
+void AppPath(benchmark::State& state, bool shared) {
     const Case c = CaseOf(state);
     auto frame = Frame(c.width, c.height, c.withCode);
+    // What the camera hands out for the frame it delivered.
+    const engine::camera::SharedFrame delivered{
+        std::make_shared<const std::vector<std::uint8_t>>(frame->pixels()), c.width, c.height};
     // A frame long enough that the step after the decode delivers it.
     engine::EngineOptions options;
     options.frameDelta = 0.05;
@@ -79,12 +82,19 @@ void BM_AppPath(benchmark::State& state) {
     const ZORV::QRCodes::QRReader reader;
     bool found = false;
     for (auto _ : state) {
-        auto decoded = reader.DecodeAsync(frame.get());
+        auto decoded = shared ? reader.DecodeAsync(delivered) : reader.DecodeAsync(frame.get());
         engine::BackgroundWork::WaitForWorkers();
         eng.Step();
         found = decoded->done() && decoded->result() && decoded->result()->has_value();
     }
     if (found != c.withCode) state.SkipWithError("the app's path read the frame wrongly");
+}
+
+void BM_AppPath(benchmark::State& state) {
+    AppPath(state, true);
+}
+void BM_AppPathFromTexture(benchmark::State& state) {
+    AppPath(state, false);
 }
 
 // The app's decode alone, on the calling thread: what (a) costs beyond the hand-off.
@@ -126,6 +136,7 @@ void Cases(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_AppPath)->Apply(Cases);
+BENCHMARK(BM_AppPathFromTexture)->Apply(Cases);
 BENCHMARK(BM_AppDecodeStep)->Apply(Cases);
 BENCHMARK(BM_BareLibrary)->Apply(Cases);
 
@@ -140,10 +151,13 @@ int main(int argc, char** argv) {
             for (const char* code : {"code:1", "code:0"}) {
                 const std::string args = std::string(frame) + "/" + code;
                 const double app = bench::TimeOf(t, "BM_AppPath/" + args);
+                const double copied = bench::TimeOf(t, "BM_AppPathFromTexture/" + args);
                 const double bare = bench::TimeOf(t, "BM_BareLibrary/" + args);
                 if (app <= 0 || bare <= 0) continue;
-                std::printf("  %-26s ratio %.3fx  %s\n", args.c_str(), app / bare,
+                std::printf("  %-26s ratio %.3fx  %s", args.c_str(), app / bare,
                             app / bare <= 1.10 ? "within the goal" : "OVER the goal");
+                if (copied > 0) std::printf("  (texture entry %.3fx)", copied / bare);
+                std::printf("\n");
             }
         }
     });

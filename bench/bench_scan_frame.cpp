@@ -1,9 +1,9 @@
 // The frame loop while the scan menu's camera feed decodes: one engine frame of a scene with a
 // 1920 x 1080 camera showing a QR code, (a) with the feed checking every frame, so a decode is
-// always on its way (the frames that start one pay the pixel hand-off, the others wait for it),
-// against (b) the same scene with the feed switched off. The decode itself runs on a worker.
-// (c) is the main thread's share of one check alone (the hand-off), the most a single frame
-// pays. Goal: (a) and (c) at most (b) plus 5% of a 60 Hz frame (0.83 ms).
+// always on its way (the frames that start one pay the hand-off of the camera's shared frame,
+// no copy; the others wait for it), against (b) the same scene with the feed switched off. The
+// decode itself runs on a worker. (c) is the main thread's share of one check alone (the
+// hand-off), the most a single frame pays. Goal: (a) and (c) at most (b) plus 5% of a 60 Hz frame (0.83 ms).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -88,7 +88,9 @@ void BM_FrameWithoutDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWhileDecoding);
 BENCHMARK(BM_FrameWithoutDecode);
-BENCHMARK(BM_CheckOnTheMainThread);
+// A fixed count: each check waits for its decode untimed, and a check that costs microseconds
+// would otherwise be repeated until the timed half second is full, for hours.
+BENCHMARK(BM_CheckOnTheMainThread)->Iterations(200);
 
 }  // namespace
 

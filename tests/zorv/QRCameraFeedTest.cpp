@@ -174,6 +174,22 @@ TEST_F(QRCameraFeedTest, ADecodeStillRunningIsNotJoinedByAnother) {
     EXPECT_TRUE(feed->decoding()) << "the next check decodes again";
 }
 
+TEST_F(QRCameraFeedTest, TheDecoderReadsTheFrameTheCameraHandedOutWithoutACopy) {
+    Show("ABC123");
+    Wake();
+    ASSERT_TRUE(eng.RunUntil([&] { return feed->cameraTexture->frame().rgba != nullptr; }, 120));
+    // Taken in the same frame as the check, so the frame the check takes is this one.
+    const SharedFrame frame = feed->cameraTexture->frame();
+    const auto before = frame.rgba.use_count();
+    feed->CheckFeedForQRCode();
+    ASSERT_TRUE(feed->decoding());
+    EXPECT_EQ(feed->cameraTexture->frame().rgba, frame.rgba);
+    EXPECT_GT(frame.rgba.use_count(), before) << "the decode holds the camera's own buffer";
+    Run(0.2);
+    ASSERT_EQ(raised.size(), 1u);
+    EXPECT_EQ(raised[0], "ABC123");
+}
+
 TEST_F(QRCameraFeedTest, ACheckRateThatIsNotAboveZeroStartsNoCheck) {
     for (float rate : {0.0f, -1.0f}) {
         SCOPED_TRACE(rate);

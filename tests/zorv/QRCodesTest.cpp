@@ -123,6 +123,8 @@ TEST_F(QRCodesTest, MissingInputsFailThroughTheResult) {
          "Value cannot be null. (Parameter 'rawColorRGB')"},
         {"decoder, no texture", QRDecoder::DecodeAsync(nullptr, true, false),
          "Value cannot be null. (Parameter 'texture')"},
+        {"reader, empty frame", reader.DecodeAsync(engine::camera::SharedFrame{}),
+         "Value cannot be null. (Parameter 'frame')"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(c.result->done()) << c.name;
@@ -202,6 +204,31 @@ TEST_F(QRCodesTest, TheDelayHasA25MillisecondFloorInFrameTime) {
         EXPECT_EQ(*outcome, "ABC123") << c.delay;
         EXPECT_NEAR(deliveredAt - start, c.waited, 1e-6) << "delay " << c.delay;
     }
+}
+
+TEST_F(QRCodesTest, DecodesASharedFrameWhereItIsAndHoldsItUntilTheText) {
+    engine::Engine eng;
+    auto texture = QREncoder::EncodeTexture("channel/intro", 256, 4);
+    ASSERT_TRUE(texture);
+    engine::camera::SharedFrame frame{
+        std::make_shared<const std::vector<std::uint8_t>>(texture->pixels()), texture->width(),
+        texture->height()};
+    const auto before = frame.rgba.use_count();
+    auto decoded = QRReader().DecodeAsync(frame);
+    engine::BackgroundWork::WaitForWorkers();
+    EXPECT_GT(frame.rgba.use_count(), before) << "the decode holds the frame itself";
+    auto outcome = Deliver(eng, decoded);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(*outcome, "channel/intro");
+    EXPECT_EQ(frame.rgba.use_count(), before) << "let go once the text has arrived";
+
+    // A frame whose bytes do not make its size is the library's failure, logged, not a crash.
+    engine::LogCapture log;
+    auto wrong = Deliver(eng, QRReader().DecodeAsync(engine::camera::SharedFrame{
+                                  std::make_shared<const std::vector<std::uint8_t>>(8, 0), 4, 4}));
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ(*wrong, std::nullopt);
+    EXPECT_TRUE(log.ContainsSubstring("are fewer than 4 x 4 RGBA pixels"));
 }
 
 TEST_F(QRCodesTest, ALibraryFailureIsLoggedOnTheMainThreadAndDeliversNothing) {

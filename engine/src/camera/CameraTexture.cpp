@@ -1,6 +1,7 @@
 #include "engine/camera/CameraTexture.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -88,6 +89,11 @@ std::vector<std::uint8_t> CameraTexture::GetPixels() const {
     return texture_->pixels();
 }
 
+SharedFrame CameraTexture::frame() const {
+    if (!real_) return {};
+    return shared_;
+}
+
 bool CameraTexture::didUpdateThisFrame() const {
     return lastFrameUpdated_ == Time::frameCount();
 }
@@ -96,18 +102,46 @@ void CameraTexture::Pump() {
     if (!stream_ || !stream_->Poll(Time::time(), frame_)) return;
     const size_t bytes = static_cast<size_t>(std::max(frame_.width, 0)) *
                          static_cast<size_t>(std::max(frame_.height, 0)) * 4;
-    if (frame_.width <= 0 || frame_.height <= 0 || frame_.rgba.size() != bytes) return;
+    // A picture with the number of the one held is the one held: the stream need not have drawn
+    // it again into the buffer it was given back.
+    const bool held = shared_ && frame_.content == content_ && shared_.width == frame_.width &&
+                      shared_.rgba->size() == bytes;
+    if (frame_.width <= 0 || frame_.height <= 0 || (!held && frame_.rgba.size() != bytes)) return;
     const bool resized =
         !real_ || texture_->width() != frame_.width || texture_->height() != frame_.height;
     if (resized) texture_ = std::make_shared<Texture2D>(frame_.width, frame_.height);
-    if (resized || frame_.content != content_) {
-        std::copy(frame_.rgba.begin(), frame_.rgba.end(), texture_->pixels().begin());
+    const bool fresh = !held;
+    if (fresh) {
+        // The stream's pixels become the shared picture as they are (no copy); the stream draws
+        // the next one into a buffer nobody holds any more, or a new one.
+        auto taken = std::make_shared<std::vector<std::uint8_t>>(std::move(frame_.rgba));
+        frame_.rgba = TakeFreeBuffer();
+        handedOut_.push_back(taken);
+        // Three cover the picture shown, one being decoded and one spare; more are let go.
+        if (handedOut_.size() > 3) handedOut_.erase(handedOut_.begin());
+        shared_ = {std::move(taken), frame_.width, frame_.height};
+    }
+    if (resized || fresh) {
+        std::copy(shared_.rgba->begin(), shared_.rgba->end(), texture_->pixels().begin());
         texture_->Apply();
         content_ = frame_.content;
     }
     real_ = true;
     ++frames_;
     lastFrameUpdated_ = Time::frameCount();
+}
+
+std::vector<std::uint8_t> CameraTexture::TakeFreeBuffer() {
+    for (auto it = handedOut_.begin(); it != handedOut_.end(); ++it) {
+        // Only this list holds it; nobody can take it again, so the count cannot rise.
+        if (it->use_count() != 1) continue;
+        // Pairs with the release of the last other holder: its reads end before our writes.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        std::vector<std::uint8_t> buffer = std::move(**it);
+        handedOut_.erase(it);
+        return buffer;
+    }
+    return {};
 }
 
 }  // namespace engine::camera

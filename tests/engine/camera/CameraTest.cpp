@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "engine/ar/ARSession.h"
@@ -331,3 +332,127 @@ TEST_F(CameraTest, WithoutAPictureTheCamerasSeeTheRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+// A camera that draws each picture into the buffer it is given, as a real driver does, one
+// grey level per picture; with `draw` off it delivers the picture it holds without drawing.
+struct InPlaceCamera {
+    int width = 8, height = 4;
+    bool draw = true;
+    std::uint8_t level = 0;
+    std::uint64_t content = 0;
+};
+
+class InPlaceStream : public ICameraStream {
+  public:
+    explicit InPlaceStream(InPlaceCamera* camera) : camera_(camera) {}
+    [[nodiscard]] int width() const override { return camera_->width; }
+    [[nodiscard]] int height() const override { return camera_->height; }
+    bool Poll(double, CameraFrame& frame) override {
+        if (!camera_->draw) return true;
+        frame.width = camera_->width;
+        frame.height = camera_->height;
+        frame.rgba.resize(static_cast<size_t>(frame.width) * frame.height * 4);
+        std::fill(frame.rgba.begin(), frame.rgba.end(), ++camera_->level);
+        frame.content = ++camera_->content;
+        return true;
+    }
+
+  private:
+    InPlaceCamera* camera_;
+};
+
+CameraDevice InPlaceDevice() {
+    CameraDevice d;
+    d.name = "in place";
+    return d;
+}
+
+class InPlacePlatform : public ICameraPlatform {
+  public:
+    explicit InPlacePlatform(InPlaceCamera* camera) : camera_(camera) {}
+    [[nodiscard]] std::vector<CameraDevice> devices() const override {
+        return {InPlaceDevice()};
+    }
+    std::shared_ptr<PermissionRequest> RequestPermission() override {
+        auto r = std::make_shared<PermissionRequest>();
+        r->Answer(true);
+        return r;
+    }
+    [[nodiscard]] bool permissionGranted() const override { return true; }
+    Result<std::unique_ptr<ICameraStream>> Open(const std::string&, int, int, int) override {
+        return std::unique_ptr<ICameraStream>(std::make_unique<InPlaceStream>(camera_));
+    }
+    Result<void> SetTorch(bool) override { return Fail("no torch"); }
+    [[nodiscard]] bool torchOn() const override { return false; }
+
+  private:
+    InPlaceCamera* camera_;
+};
+
+bool AllAre(const std::vector<std::uint8_t>& rgba, std::uint8_t level) {
+    return !rgba.empty() &&
+           std::all_of(rgba.begin(), rgba.end(), [level](std::uint8_t v) { return v == level; });
+}
+
+class SharedFrameTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        InstallCameraPlatform(eng, std::make_unique<InPlacePlatform>(&camera));
+        ASSERT_TRUE(texture.Play());
+    }
+    Engine eng;
+    InPlaceCamera camera;
+    CameraTexture texture{InPlaceDevice(), 8, 4, 30};
+};
+
+}  // namespace
+
+TEST_F(SharedFrameTest, AFrameHandedOutIsNeverWrittenByLaterFrames) {
+    EXPECT_FALSE(texture.frame()) << "nothing delivered yet";
+    texture.Pump();
+    const SharedFrame first = texture.frame();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.width, 8);
+    EXPECT_EQ(first.height, 4);
+    ASSERT_TRUE(AllAre(*first.rgba, 1));
+    for (std::uint8_t level = 2; level <= 8; ++level) {
+        texture.Pump();
+        const SharedFrame now = texture.frame();
+        ASSERT_TRUE(now);
+        EXPECT_TRUE(AllAre(*now.rgba, level)) << "picture " << int(level);
+        EXPECT_TRUE(AllAre(texture.texture()->pixels(), level)) << "the texture shows it too";
+        EXPECT_TRUE(AllAre(*first.rgba, 1)) << "the held frame changed at picture " << int(level);
+    }
+}
+
+TEST_F(SharedFrameTest, BuffersNobodyHoldsAreDrawnIntoAgain) {
+    std::vector<const std::uint8_t*> seen;
+    for (int i = 0; i < 8; ++i) {
+        texture.Pump();
+        seen.push_back(texture.frame().rgba->data());
+    }
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    EXPECT_LE(seen.size(), 3u) << "a frame-sized allocation for every picture";
+}
+
+TEST_F(SharedFrameTest, APictureDeliveredAgainIsTheSameFrame) {
+    texture.Pump();
+    const SharedFrame first = texture.frame();
+    camera.draw = false;  // the same picture, not drawn again into the buffer given back
+    const auto frames = texture.frameCount();
+    texture.Pump();
+    EXPECT_EQ(texture.frameCount(), frames + 1) << "a delivered frame still counts";
+    EXPECT_EQ(texture.frame().rgba, first.rgba);
+    EXPECT_TRUE(AllAre(texture.texture()->pixels(), 1));
+    EXPECT_TRUE(AllAre(texture.GetPixels(), 1));
+    // Restarted, the placeholder hides the frame until the camera delivers again.
+    texture.Stop();
+    ASSERT_TRUE(texture.Play());
+    EXPECT_FALSE(texture.frame());
+    texture.Pump();
+    EXPECT_EQ(texture.frame().rgba, first.rgba);
+    EXPECT_TRUE(AllAre(texture.texture()->pixels(), 1));
+}

@@ -86,19 +86,26 @@ void QRCameraFeed::CheckFeedForQRCode() {
         return;
     }
     // A decode that takes longer than the check rate is not joined by others: they would only
-    // pile up copies of the frame behind it.
+    // pile up, each holding a frame, behind it.
     if (decoding_ || !reader) return;
     auto token = std::make_shared<int>(0);
     decoding_ = token;
-    // The picture's own pixels and size: the decoder copies what it reads at the call.
-    const std::shared_ptr<engine::Texture2D>& picture = cameraTexture->texture();
-    if (!picture) {
-        decoding_.reset();
-        return;
-    }
     // A mirrored camera's rows go as delivered: the library reads mirrored codes too.
-    const auto decoded = reader->DecodeAsync(std::span<const std::uint8_t>(picture->pixels()),
-                                             picture->width(), picture->height());
+    QRCodes::QRDecodeResult decoded;
+    if (engine::camera::SharedFrame frame = cameraTexture->frame()) {
+        // The delivered picture itself: the camera never writes into it again, so the worker
+        // reads it without a copy on this thread.
+        decoded = reader->DecodeAsync(std::move(frame));
+    } else {
+        // The placeholder before the first frame: the picture's own (small) pixels, copied.
+        const std::shared_ptr<engine::Texture2D>& picture = cameraTexture->texture();
+        if (!picture) {
+            decoding_.reset();
+            return;
+        }
+        decoded = reader->DecodeAsync(std::span<const std::uint8_t>(picture->pixels()),
+                                      picture->width(), picture->height());
+    }
     engine::Ref<QRCameraFeed> self(this);
     decoded->OnDone([self, token](const QRCodes::QRDecodeOutcome& outcome) {
         QRCameraFeed* feed = self.get();

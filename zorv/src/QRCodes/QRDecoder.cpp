@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <functional>
 #include <mutex>
 #include <string_view>
 #include <utility>
@@ -110,26 +111,26 @@ QRDecodeResult QRDecoder::DecodeAsync(const engine::Texture2D* texture, bool aut
                                 MilisecondsDelay());
 }
 
-QRDecodeResult QRDecoder::DecodeQRTextureAsync(const engine::BarcodeReader& barcodeReader,
-                                               std::span<const std::uint8_t> color32s, int width,
-                                               int height, int milisecondsDelay) {
-    const double wait = std::max(kMinimumDelay, milisecondsDelay) / 1000.0;
+namespace {
+// Runs `decode` on a worker and delivers its text no sooner than the delay after the call;
+// `held` is let go on the main thread with the delivery.
+QRDecodeResult DecodeOnWorker(std::function<engine::Result<std::optional<std::string>>()> decode,
+                              int milisecondsDelay, std::shared_ptr<const void> held = nullptr) {
+    const double wait = std::max(QRDecoder::kMinimumDelay, milisecondsDelay) / 1000.0;
     const double notBefore = engine::Engine::HasCurrent() ? engine::Time::time() + wait : 0;
     auto result = std::make_shared<engine::AsyncResult<Outcome>>();
     auto slot = std::make_shared<WorkerOutcome>();
-    // Taken now: the camera writes its next frame into the same pixels.
     engine::BackgroundWork::Run(
-        [reader = barcodeReader, pixels = g_pixelPool.Take(color32s), width, height,
-         slot]() mutable {
-            auto decoded = reader.Decode(pixels, width, height);
-            g_pixelPool.Give(std::move(pixels));
+        [decode = std::move(decode), slot] {
+            auto decoded = decode();
             if (!decoded) {
                 slot->libraryError = decoded.error();
             } else if (*decoded && !IsBlank(**decoded)) {
                 slot->text = std::move(**decoded);
             }
         },
-        [result, slot] {
+        [result, slot, held = std::move(held)]() mutable {
+            held.reset();
             if (!slot->libraryError.empty()) {
                 engine::Log::WriteLines(
                     engine::LogLevel::Error,
@@ -139,6 +140,37 @@ QRDecodeResult QRDecoder::DecodeQRTextureAsync(const engine::BarcodeReader& barc
         },
         notBefore);
     return result;
+}
+}  // namespace
+
+QRDecodeResult QRDecoder::DecodeQRTextureAsync(const engine::BarcodeReader& barcodeReader,
+                                               std::span<const std::uint8_t> color32s, int width,
+                                               int height, int milisecondsDelay) {
+    // Taken now: the caller's pixels (a texture's) may change after the call.
+    auto pixels = std::make_shared<std::vector<std::uint8_t>>(g_pixelPool.Take(color32s));
+    return DecodeOnWorker(
+        [reader = barcodeReader, pixels, width, height] {
+            auto decoded = reader.Decode(*pixels, width, height);
+            g_pixelPool.Give(std::move(*pixels));
+            return decoded;
+        },
+        milisecondsDelay);
+}
+
+QRDecodeResult QRDecoder::DecodeQRFrameAsync(const engine::BarcodeReader& barcodeReader,
+                                             engine::camera::SharedFrame frame,
+                                             int milisecondsDelay) {
+    if (!frame) {
+        return std::make_shared<engine::AsyncResult<Outcome>>(
+            engine::Fail(ArgumentNullException("frame").what()));
+    }
+    // The camera never writes into a frame it handed out: the worker reads it where it is.
+    auto held = frame.rgba;
+    return DecodeOnWorker(
+        [reader = barcodeReader, frame = std::move(frame)] {
+            return reader.Decode(*frame.rgba, frame.width, frame.height);
+        },
+        milisecondsDelay, std::move(held));
 }
 
 }  // namespace ZORV::QRCodes

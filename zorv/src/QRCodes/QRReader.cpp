@@ -30,4 +30,8 @@ QRDecodeResult QRReader::DecodeAsync(std::span<const std::uint8_t> rawColorRGB, 
                                            QRDecoder::MilisecondsDelay());
 }
 
+QRDecodeResult QRReader::DecodeAsync(engine::camera::SharedFrame frame) const {
+    return QRDecoder::DecodeQRFrameAsync(reader, std::move(frame), QRDecoder::MilisecondsDelay());
+}
+
 }  // namespace ZORV::QRCodes

@@ -60,7 +60,9 @@ class ICameraStream {
     [[nodiscard]] virtual int width() const = 0;
     [[nodiscard]] virtual int height() const = 0;
     // Called once per engine frame at engine time `time` while playing; fills `frame` and
-    // returns true when a new picture is due.
+    // returns true when a new picture is due. The texture takes each new picture's pixels away
+    // (they become its shared frame) and gives back a buffer of an earlier picture, any
+    // contents: a new picture writes every pixel; one with the same content number is not read.
     virtual bool Poll(double time, CameraFrame& frame) = 0;
 };
 

@@ -19,6 +19,16 @@ namespace engine::camera {
 
 enum class FilterMode { Point, Bilinear, Trilinear };
 
+// One delivered picture, RGBA8 rows as delivered, shared: the camera never writes into it again
+// (a later picture goes into a new buffer, or into an old one nobody else holds any more). A
+// decoder on another thread may keep it without a copy.
+struct SharedFrame {
+    std::shared_ptr<const std::vector<std::uint8_t>> rgba;
+    int width = 0;
+    int height = 0;
+    [[nodiscard]] explicit operator bool() const { return rgba != nullptr; }
+};
+
 class CameraTexture {
   public:
     // The placeholder side a camera reports before its first frame.
@@ -62,16 +72,23 @@ class CameraTexture {
     // A copy of the current picture of width() x height(), RGBA8, rows as delivered: what a
     // decoder on another thread may keep. Opaque black while the placeholder size is reported.
     [[nodiscard]] std::vector<std::uint8_t> GetPixels() const;
+    // The last delivered picture without a copy; empty while the placeholder size is reported.
+    [[nodiscard]] SharedFrame frame() const;
 
     // Takes a new frame from the stream if one is due (the frame pump calls it; tests may).
     void Pump();
 
   private:
+    std::vector<std::uint8_t> TakeFreeBuffer();
+
     CameraDevice device_;
     int requestedWidth_, requestedHeight_, requestedFps_;
     std::unique_ptr<ICameraStream> stream_;
     std::shared_ptr<Texture2D> texture_;
     CameraFrame frame_;
+    SharedFrame shared_;  // the texture's picture as handed out
+    // The buffers handed out, kept to draw a later picture into once nobody else holds them.
+    std::vector<std::shared_ptr<std::vector<std::uint8_t>>> handedOut_;
     std::uint64_t frames_ = 0;
     std::uint64_t lastFrameUpdated_ = UINT64_MAX;
     int pump_ = -1;

@@ -1,7 +1,8 @@
 #pragma once
-// Decoding QR codes off the main thread: the pixels are taken at the call, the library reads
-// them on a worker (engine/core/BackgroundWork.h), and the text arrives on the main thread no
-// sooner than the delay after the call, at least 25 ms of frame time.
+// Decoding QR codes off the main thread: the pixels are taken at the call (or a camera's shared
+// frame is held, no copy), the library reads them on a worker (engine/core/BackgroundWork.h),
+// and the text arrives on the main thread no sooner than the delay after the call, at least
+// 25 ms of frame time.
 //
 //   auto decoded = ZORV::QRCodes::QRDecoder::DecodeAsync(texture, true, false);
 //   decoded->OnDone([](const ZORV::QRCodes::QRDecodeOutcome& r) {
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "engine/barcode/Barcode.h"
+#include "engine/camera/CameraTexture.h"
 #include "engine/core/BackgroundWork.h"
 #include "engine/graphics/Texture2D.h"
 
@@ -41,13 +43,19 @@ class QRDecoder {
 
     // Reads `color32s` (RGBA8, width x height, top row first) with `barcodeReader` and delivers
     // the text when it is neither empty nor white space only, after max(25, milisecondsDelay)
-    // ms of frame time. The pixels are taken at the call, as the grey picture the library reads
-    // (a quarter of the bytes); the library reads it on a worker. A library failure is logged
+    // ms of frame time. The pixels are copied at the call (the caller may change them after it);
+    // the library reads the copy on a worker. A library failure is logged
     // as "QRDecoder.DecodeTexture2DAsync has failed with error:" and the error on the next
     // line, and delivers nothing.
     [[nodiscard]] static QRDecodeResult DecodeQRTextureAsync(
         const engine::BarcodeReader& barcodeReader, std::span<const std::uint8_t> color32s,
         int width, int height, int milisecondsDelay);
+    // The same for a camera's shared frame, which the worker reads as it is: no copy on the
+    // calling thread. The frame is held until the text is delivered. An empty frame fails for
+    // "frame".
+    [[nodiscard]] static QRDecodeResult DecodeQRFrameAsync(
+        const engine::BarcodeReader& barcodeReader, engine::camera::SharedFrame frame,
+        int milisecondsDelay);
 };
 
 // True for a text of white space only (or none at all): that counts as nothing decoded.

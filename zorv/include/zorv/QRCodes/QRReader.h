@@ -28,6 +28,9 @@ class QRReader {
     // RGBA8 pixels, width x height. Empty fails for "rawColorRGB".
     [[nodiscard]] QRDecodeResult DecodeAsync(std::span<const std::uint8_t> rawColorRGB, int width,
                                              int height) const;
+    // A camera's shared frame, read on the worker without a copy (QRDecoder::DecodeQRFrameAsync).
+    // An empty frame fails for "frame".
+    [[nodiscard]] QRDecodeResult DecodeAsync(engine::camera::SharedFrame frame) const;
 };
 
 }  // namespace ZORV::QRCodes
