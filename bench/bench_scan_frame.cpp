@@ -3,7 +3,8 @@
 // always on its way (the frames that start one pay the hand-off of the camera's shared frame,
 // no copy; the others wait for it), against (b) the same scene with the feed switched off. The
 // decode itself runs on a worker. (c) is the main thread's share of one check alone (the
-// hand-off), the most a single frame pays. Goal: (a) and (c) at most (b) plus 5% of a 60 Hz frame (0.83 ms).
+// hand-off), the most a single frame pays. Goal: (a) and (c) at most (b) plus 5% of a 60 Hz frame
+// (0.83 ms).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
     return bench::RunWithSummary(argc, argv, [](const bench::Times& t) {
         const double with = bench::TimeOf(t, "BM_FrameWhileDecoding");
         const double without = bench::TimeOf(t, "BM_FrameWithoutDecode");
-        const double check = bench::TimeOf(t, "BM_CheckOnTheMainThread");
+        const double check = bench::TimeOf(t, "BM_CheckOnTheMainThread/iterations:200");
         if (with <= 0 || without <= 0) return;
         std::printf(
             "\nframe while a decode is on its way: %.4f ms, without: %.4f ms: %+.3f%% of a "
