@@ -372,9 +372,7 @@ CameraDevice InPlaceDevice() {
 class InPlacePlatform : public ICameraPlatform {
   public:
     explicit InPlacePlatform(InPlaceCamera* camera) : camera_(camera) {}
-    [[nodiscard]] std::vector<CameraDevice> devices() const override {
-        return {InPlaceDevice()};
-    }
+    [[nodiscard]] std::vector<CameraDevice> devices() const override { return {InPlaceDevice()}; }
     std::shared_ptr<PermissionRequest> RequestPermission() override {
         auto r = std::make_shared<PermissionRequest>();
         r->Answer(true);
