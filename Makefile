@@ -34,8 +34,10 @@ test-sanitize: deps
 	cd $(BUILD_DIR)-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# The walk-through, then the interaction lab, which fires every kind of interaction.
 demo: build
 	$(BUILD_DIR)/app/velmora demo
+	$(BUILD_DIR)/app/velmora demo --script demo/interactions.json
 
 bench: build
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
