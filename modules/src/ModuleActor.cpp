@@ -13,10 +13,13 @@ void ModuleActor::Initialize(std::shared_ptr<ExperienceModule> sourceModule,
     _experienceViewer = ModuleHost::Current().ExperienceViewer();
 }
 
-void ModuleActor::ReportMissing(const std::string& name) {
-    std::string text = "Couldn't find transform: " + name;
+void ModuleActor::ReportError(const std::string& text) {
     engine::Log::Error(text);
     if (AppManager* app = AppManager::Instance()) app->SetError(text);
+}
+
+void ModuleActor::ReportMissing(const std::string& name) {
+    ReportError("Couldn't find transform: " + name);
 }
 
 engine::Transform* ModuleActor::FindTransformByName(std::string_view nameToFind) {

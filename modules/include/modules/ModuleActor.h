@@ -35,6 +35,9 @@ class ModuleActor : public engine::Component {
     // other JSON types come back as their JSON text; none when absent.
     [[nodiscard]] std::optional<std::string> GetStringProperty(std::string_view key) const;
 
+    // Logs the fault as an error and queues it for the user (the app's error menu).
+    static void ReportError(const std::string& text);
+
   protected:
     // Logs the lookup failure and queues it for the user.
     static void ReportMissing(const std::string& name);

@@ -1,8 +1,6 @@
 #include "modules/hologram/Hologram.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "spine/AppManager.h"
 
 namespace velmora {
 
@@ -18,9 +16,7 @@ void Hologram::Initialize(std::shared_ptr<ExperienceModule> sourceModule,
     audioSource = obj->GetComponent<engine::AudioSource>();
     engine::VideoPlayer* player = videoPlayer.get();
     if (!player) {
-        const std::string text = "No VideoPlayer found on " + obj->name + " for HoloHelper";
-        engine::Log::Error(text);
-        if (AppManager* app = AppManager::Instance()) app->SetError(text);
+        ReportError("No VideoPlayer found on " + obj->name + " for HoloHelper");
         return;
     }
     isPlayOnAwake = player->playOnAwake;

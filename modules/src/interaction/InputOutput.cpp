@@ -10,7 +10,6 @@
 #include "engine/ui/Text.h"
 #include "modules/ModuleHost.h"
 #include "modules/interaction/Inputs.h"
-#include "spine/AppManager.h"
 
 namespace velmora {
 
@@ -35,9 +34,7 @@ void UIReferenceButton::Setup(std::shared_ptr<InputSubmodule> sourceModule, Inpu
     engine::Transform* t = FindTransformByName(m->targetButton);
     engine::Button* button = t ? t->gameObject()->GetComponent<engine::Button>() : nullptr;
     if (!button) {
-        const std::string text = "Target button [" + m->targetButton + "] is null";
-        engine::Log::Error(text);
-        if (AppManager* app = AppManager::Instance()) app->SetError(text);
+        ReportError("Target button [" + m->targetButton + "] is null");
         return;
     }
     button->onClick.Add([cb = m_Callback] {

@@ -119,8 +119,7 @@ void OrientationInput::Setup(std::shared_ptr<InputSubmodule> sourceModule, Input
     if (m_Callback) {
         engine::Log::Info("Finished setup for OrientationInput on " + ActorObjectName(*this));
     } else {
-        interaction::ReportSetupError("Failed to setup OrientationInput on " +
-                                      ActorObjectName(*this));
+        ReportError("Failed to setup OrientationInput on " + ActorObjectName(*this));
     }
 }
 
@@ -147,8 +146,7 @@ void TouchObjectInput::Setup(std::shared_ptr<InputSubmodule> sourceModule, Input
     if (m_Callback) {
         engine::Log::Info("Finished setup for TouchObjectInput on " + ActorObjectName(*this));
     } else {
-        interaction::ReportSetupError("Failed to setup TouchObjectInput on " +
-                                      ActorObjectName(*this));
+        ReportError("Failed to setup TouchObjectInput on " + ActorObjectName(*this));
     }
 }
 

@@ -3,7 +3,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "modules/ModuleHost.h"
-#include "spine/AppManager.h"
 
 namespace velmora {
 
@@ -20,11 +19,7 @@ void LiveStream::Initialize(std::shared_ptr<ExperienceModule> sourceModule,
     if (!screen) return;
     videoScreenGO = screen->gameObject();
     videoURL = ModuleHost::Current().CurrentStreamUrl().value_or("");
-    if (videoURL.empty()) {
-        const std::string text = "No stream URL set in backend!";
-        engine::Log::Error(text);
-        if (AppManager* app = AppManager::Instance()) app->SetError(text);
-    }
+    if (videoURL.empty()) ReportError("No stream URL set in backend!");
     engine::Log::Info("LIVE URL: " + videoURL);
     auto* player = screen->gameObject()->AddComponent<engine::StreamPlayer>();
     player->SetPath(videoURL);

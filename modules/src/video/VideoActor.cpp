@@ -3,18 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "modules/ModuleHost.h"
-#include "spine/AppManager.h"
 
 namespace velmora {
-
-namespace {
-
-void ReportError(const std::string& text) {
-    engine::Log::Error(text);
-    if (AppManager* app = AppManager::Instance()) app->SetError(text);
-}
-
-}  // namespace
 
 void MaterialHolder::SetMaterial(engine::Renderer& renderer) const {
     if (renderer.sharedMaterials.empty()) {
