@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/Ascii.h"
 #include "engine/core/DisplayText.h"
 #include "engine/core/Log.h"
 #include "engine/web/WebRequest.h"
@@ -9,15 +10,10 @@
 namespace velmora {
 namespace {
 
+// A bare "https://" names nothing to fetch.
 bool IsHttps(std::string_view url) {
     constexpr std::string_view scheme = "https://";
-    if (url.size() <= scheme.size()) return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i) {
-        char c = url[i];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != scheme[i]) return false;
-    }
-    return true;
+    return url.size() > scheme.size() && engine::StartsWithIgnoreCase(url, scheme);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/assets/ImageConversion.h"
 #include "engine/camera/CameraDevices.h"
 #include "engine/core/Application.h"
+#include "engine/core/Ascii.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "menus/UtilityQR.h"
@@ -86,16 +87,8 @@ std::string QRTool::BrowserAddress(const std::string& dataText) {
 namespace {
 
 bool StartsWithWebScheme(const std::string& address) {
-    auto starts = [&](std::string_view scheme) {
-        if (address.size() < scheme.size()) return false;
-        for (size_t i = 0; i < scheme.size(); ++i) {
-            char c = address[i];
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            if (c != scheme[i]) return false;
-        }
-        return true;
-    };
-    return starts("http://") || starts("https://");
+    return engine::StartsWithIgnoreCase(address, "http://") ||
+           engine::StartsWithIgnoreCase(address, "https://");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 #include <system_error>
 
+#include "engine/core/Ascii.h"
 #include "engine/core/DisplayText.h"
 #include "engine/web/WebRequests.h"
 
@@ -48,11 +49,6 @@ std::string Lower(std::string text) {
     for (char& c : text)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           Lower(std::string(text.substr(0, prefix.size()))) == Lower(std::string(prefix));
 }
 
 // The statuses libcurl follows when they carry a Location.
