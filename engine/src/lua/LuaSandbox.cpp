@@ -129,6 +129,15 @@ double PatternSteps(std::string_view subject, std::string_view pattern, bool pla
     return (double(pattern.size()) + 1) * std::pow(n, quantifiers + 1);
 }
 
+// The wrapped library function, upvalue 1, called with the wrapper's arguments; its results
+// are the wrapper's.
+int CallOriginal(lua_State* L, int results = LUA_MULTRET) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, results);
+    return lua_gettop(L);
+}
+
 // string.find/match/gmatch/gsub: charged their worst case before the original runs.
 int PatternCall(lua_State* L) {
     if (lua_type(L, 1) == LUA_TSTRING && lua_type(L, 2) == LUA_TSTRING) {
@@ -140,10 +149,7 @@ int PatternCall(lua_State* L) {
         Charge(s, PatternSteps({subject, n}, {pattern, m}, plain) / kPatternStepsPerUnit);
         if (s.stopped()) return luaL_error(L, "script stopped");
     }
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
+    return CallOriginal(L);
 }
 
 // setmetatable without finalizers: Lua runs __gc with hooks off, so an endless finalizer would
@@ -155,10 +161,7 @@ int SetMetatableCall(lua_State* L) {
         lua_pop(L, 1);
         if (finalizer) return luaL_error(L, "finalizers (__gc) are not available to scripts");
     }
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
+    return CallOriginal(L);
 }
 
 // An error raised by the stop comes from inside the hook, where Lua runs the message handler
@@ -166,10 +169,7 @@ int SetMetatableCall(lua_State* L) {
 int MessageHandler(lua_State* L) {
     Sandbox& s = SandboxOf(L);
     if (s.stopped()) return 1;
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, 1);
-    return 1;
+    return CallOriginal(L, 1);
 }
 
 int XpcallCall(lua_State* L) {
@@ -177,10 +177,7 @@ int XpcallCall(lua_State* L) {
     lua_pushvalue(L, 2);
     lua_pushcclosure(L, MessageHandler, 1);
     lua_replace(L, 2);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
+    return CallOriginal(L);
 }
 
 // Library calls whose work grows with a table or a range and allocates nothing: charged that
@@ -224,10 +221,7 @@ int SizedCall(lua_State* L) {
     Sandbox& s = SandboxOf(L);
     Charge(s, units);
     if (s.stopped()) return luaL_error(L, "script stopped");
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
+    return CallOriginal(L);
 }
 
 void LogPrintLine(const char* text, std::size_t len) {
