@@ -42,8 +42,6 @@
 
 namespace velmora::cli {
 
-namespace {}  // namespace
-
 nlohmann::ordered_json CurrentState() {
     nlohmann::ordered_json s;
     engine::Scene* scene = engine::SceneManager::GetActiveScene();
@@ -350,7 +348,9 @@ int RunHeadless(const RunOptions& options) {
             if (status == 0) status = 2;
         }
     }
-    nlohmann::ordered_json state = CurrentState();
+    // Taken before the shutdown tears the scene down; only when someone reads it.
+    nlohmann::ordered_json state;
+    if (!options.stateFile.empty()) state = CurrentState();
     eng.Shutdown();  // quit hooks run; requests in flight are abandoned
     if (!options.stateFile.empty()) {
         std::ofstream out(options.stateFile, std::ios::trunc);

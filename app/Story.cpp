@@ -243,15 +243,15 @@ void Story::WatchChannelPage() {
         director_ ? dynamic_cast<ChannelPageMenu*>(director_->channelPageMenu.get()) : nullptr;
     const engine::Text* title = page ? page->channelName.get() : nullptr;
     if (menu_ != "channelPageMenu" || !Shown(title)) {
-        channelPage_.clear();
+        channelPageTitle_.reset();
         return;
     }
     const int cards = page->cardCount();
-    const std::string told = Quoted(title->text()) + ", " + std::to_string(cards) +
-                             (cards == 1 ? " experience" : " experiences");
-    if (told == channelPage_) return;
-    channelPage_ = told;
-    Line("Channel page: " + told);
+    if (channelPageTitle_ == title->text() && channelPageCards_ == cards) return;
+    channelPageTitle_ = title->text();
+    channelPageCards_ = cards;
+    Line("Channel page: " + Quoted(title->text()) + ", " + std::to_string(cards) +
+         (cards == 1 ? " experience" : " experiences"));
 }
 
 void Story::WatchDownload() {

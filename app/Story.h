@@ -4,6 +4,7 @@
 // backend received, pages opened), each line stamped with the app's clock. It watches the app
 // from the host after every frame and through a few log lines; the app knows nothing of it.
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -55,7 +56,9 @@ class Story {
     std::string scene_, menu_;
     MenuDirector* director_ = nullptr;  // this frame's
     int tutorialPage_ = -1;
-    std::string channelPage_;   // last told: the page's title and its number of cards
+    // Last told: the page's title (none while no page shows) and its number of cards.
+    std::optional<std::string> channelPageTitle_;
+    int channelPageCards_ = 0;
     int downloadPercent_ = -1;  // last told, while the loading menu shows
     bool toldLoading_ = false;
     std::vector<std::string> guidance_;  // last told per guidance text

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 #include "Commands.h"
 #include "DemoHost.h"
@@ -41,6 +43,12 @@ extern "C" void OnInterrupt(int) {
     interrupted = 1;
 }
 
+// Every `from` in `text` becomes `to`; a `to` that holds `from` is not replaced again.
+void ReplaceAll(std::string& text, std::string_view from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
 // The scenario file with every "{api}" replaced by the backend's address (it changes with the
 // port), checked as `velmora run --script` checks it. "{pictures}" in a screenshot step's file
 // becomes `pictures`; without a pictures folder the screenshot steps are left out. "{demo}" in
@@ -54,9 +62,7 @@ engine::Result<std::shared_ptr<Scenario>> LoadWalkthrough(const std::string& pat
     std::ostringstream read;
     read << in.rdbuf();
     std::string text = read.str();
-    for (size_t at = text.find("{api}"); at != std::string::npos;
-         at = text.find("{api}", at + api.size()))
-        text.replace(at, 5, api);
+    ReplaceAll(text, "{api}", api);
     engine::serialize::Json doc;
     if (auto r = engine::serialize::ParseJson(text, doc, {.refuseDuplicateKeys = true}); !r)
         return engine::Fail("scenario file " + path + ": " + r.error());
@@ -66,9 +72,7 @@ engine::Result<std::shared_ptr<Scenario>> LoadWalkthrough(const std::string& pat
         for (auto& step : steps) {
             if (!step.is_object() || !step.contains("qr") || !step["qr"].is_string()) continue;
             std::string file = step["qr"].get<std::string>();
-            for (size_t at = file.find("{demo}"); at != std::string::npos;
-                 at = file.find("{demo}", at + demoDir.size()))
-                file.replace(at, 6, demoDir);
+            ReplaceAll(file, "{demo}", demoDir);
             step["qr"] = file;
         }
         for (auto it = steps.begin(); it != steps.end();) {
@@ -82,9 +86,7 @@ engine::Result<std::shared_ptr<Scenario>> LoadWalkthrough(const std::string& pat
                 continue;
             }
             std::string file = (*it)["screenshot"].get<std::string>();
-            for (size_t at = file.find("{pictures}"); at != std::string::npos;
-                 at = file.find("{pictures}", at + pictures.size()))
-                file.replace(at, 10, pictures);
+            ReplaceAll(file, "{pictures}", pictures);
             (*it)["screenshot"] = file;
             ++it;
         }
