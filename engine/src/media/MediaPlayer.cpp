@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/media/PlayTime.h"
 #include "engine/media/VideoHeader.h"
 
 namespace engine {
@@ -173,10 +174,7 @@ std::string ApplyToMesh::placeholderText() const {
     const MediaPlayer* mp = player.get();
     if (!mp) return {};
     const IMediaControl* c = mp->Control();
-    const long long ms = std::llround(c ? c->GetCurrentTimeMs() : 0.0);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld.%03lld", ms / 60000, (ms / 1000) % 60, ms % 1000);
-    return mp->mediaPath() + " " + buf;
+    return mp->mediaPath() + " " + PlayTimeText(c ? c->GetCurrentTimeMs() : 0.0);
 }
 
 }  // namespace engine

@@ -4,7 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
+
+#include "engine/media/PlayTime.h"
 
 namespace engine::render {
 namespace {
@@ -54,20 +55,13 @@ int GlyphOf(char c) {
 
 }  // namespace
 
-std::string VideoPlaceholderTime(double ms) {
-    const long long t = std::isfinite(ms) && ms > 0 ? std::llround(ms) : 0;
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld.%03lld", t / 60000, (t / 1000) % 60, t % 1000);
-    return buf;
-}
-
 void DrawVideoPlaceholder(Texture2D& texture, double ms, double lengthMs) {
     const int w = kVideoPlaceholderWidth, h = kVideoPlaceholderHeight;
     if (texture.width() != w || texture.height() != h) return;
     Fill(texture, 0, 0, w, h, kBorder);
     Fill(texture, 3, 3, w - 3, h - 3, kBack);
     // Rows run top first: the text sits a little above the middle, the bar near the bottom.
-    const std::string text = VideoPlaceholderTime(ms);
+    const std::string text = PlayTimeText(ms);
     const int textWidth = static_cast<int>(text.size()) * kAdvance - kScale;
     const int left = (w - textWidth) / 2;
     const int top = (h - kBarHeight - kBarMargin - 5 * kScale) / 2;

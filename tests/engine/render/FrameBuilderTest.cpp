@@ -17,6 +17,7 @@
 #include "engine/graphics/SkinnedMeshRenderer.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/media/MediaPlayer.h"
+#include "engine/media/PlayTime.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/VideoPlaceholder.h"
@@ -626,7 +627,7 @@ TEST(VideoPlaceholder, TheTimeReadsAsMinutesSecondsAndMilliseconds) {
         {6000000, "100:00.000"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(VideoPlaceholderTime(c.ms), c.text) << c.ms;
+        EXPECT_EQ(PlayTimeText(c.ms), c.text) << c.ms;
 }
 
 TEST(VideoPlaceholder, TheFrameChangesOnlyWhereTheDigitsAndTheBarDo) {

@@ -13,9 +13,6 @@ namespace engine::render {
 inline constexpr int kVideoPlaceholderWidth = 256;
 inline constexpr int kVideoPlaceholderHeight = 144;
 
-// "mm:ss.mmm" of a play time in milliseconds (minutes go past 99 rather than wrap).
-std::string VideoPlaceholderTime(double ms);
-
 // Draws the placeholder for `ms` of `lengthMs` (0: unknown) into `texture`, a texture of the
 // placeholder's size (any other is left alone), and calls Apply() so a device uploads it again.
 void DrawVideoPlaceholder(Texture2D& texture, double ms, double lengthMs);
