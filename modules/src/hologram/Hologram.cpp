@@ -61,17 +61,12 @@ void Hologram::Update() {
         didPlayAwake = true;
         player->SetTime(0);
         player->Play();
-        if (audio) {
-            audio->SetTime(0);
-            audio->Play();
-        }
+        if (audio) audio->Play();  // from the start
     }
     if (!audio) return;
     if (player->isPlaying() && !audio->isPlaying()) {
-        const auto at = static_cast<float>(player->time());
-        audio->SetTime(at);
-        audio->Play();  // Play starts the clip over, so the time is set once more after it
-        audio->SetTime(at);
+        audio->Play();  // starts the clip over: the time is set after it
+        audio->SetTime(static_cast<float>(player->time()));
     } else if (!player->isPlaying() && audio->isPlaying()) {
         audio->Stop();
     }

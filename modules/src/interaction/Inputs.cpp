@@ -249,7 +249,7 @@ void VideoTimestampInput::Setup(std::shared_ptr<InputSubmodule> sourceModule,
 void VideoTimestampInput::Update() {
     double t = 0;
     if (videoType == VideoType::videoPlayer) {
-        auto* p = static_cast<engine::VideoPlayer*>(videoPlayer.get());
+        const engine::VideoPlayer* p = videoPlayer.get();
         if (!p) return;
         t = p->time();
     } else if (videoType == VideoType::videoModule) {

@@ -79,7 +79,6 @@ void VideoActor::Update() {
     if (!mp->gameObject()->activeInHierarchy()) {
         engine::Log::Info("waiting for obj to be active");
     } else if (!hasSetup) {
-        if (auto* control = mp->Control()) control->SetLooping(videoModule->loop);
         engine::Log::Info("Setting url: " + vidUrl);
         // Without a source the error is already shown; there is nothing to open.
         if (!vidUrl.empty())

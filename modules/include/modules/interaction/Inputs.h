@@ -9,6 +9,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/physics/Physics.h"
 #include "modules/ModuleActor.h"
 #include "modules/interaction/InputSubmodules.h"
@@ -124,7 +125,7 @@ class TouchScreenInput : public InputActor {
 class VideoTimestampInput : public InputActor {
   public:
     enum class VideoType : std::int32_t { videoPlayer = 0, videoModule = 1, none = 2 };
-    engine::Ref<engine::Component> videoPlayer;  // an engine::VideoPlayer
+    engine::Ref<engine::VideoPlayer> videoPlayer;
     engine::Ref<VideoActor> videoActor;
     bool triggered = false;
     float timeStamp = 0;  // seconds
