@@ -12,6 +12,7 @@
 #include "engine/ar/IARDevice.h"
 #include "engine/ar/Room.h"
 #include "engine/assets/ImageConversion.h"
+#include "engine/camera/CameraTexture.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 
@@ -96,13 +97,6 @@ Pose ViewPose() {
     return ar::ConfiguredRoom().cameraStart;
 }
 
-bool SamePose(const Pose& a, const Pose& b) {
-    return a.position.x == b.position.x && a.position.y == b.position.y &&
-           a.position.z == b.position.z && a.rotation.x == b.rotation.x &&
-           a.rotation.y == b.rotation.y && a.rotation.z == b.rotation.z &&
-           a.rotation.w == b.rotation.w;
-}
-
 // Pictures of the room, decoded once per file; a file that does not decode is a white sheet.
 const Texture2D* RoomPicture(const std::filesystem::path& path) {
     static std::map<std::filesystem::path, std::shared_ptr<Texture2D>> cache;
@@ -118,11 +112,51 @@ const Texture2D* RoomPicture(const std::filesystem::path& path) {
     return it->second.get();
 }
 
+// A plane or picture of the room as the view's rays meet it: what depends only on its pose,
+// worked out once a drawing rather than once a pixel.
+struct Surface {
+    Vector3 position;
+    Vector3 normal;
+    Quaternion toLocal;
+    float halfX = 0, halfZ = 0;
+};
+
+Surface SurfaceOf(const Pose& pose, float halfX, float halfZ) {
+    return {pose.position, pose.rotation * Vector3::up(), Quaternion::Inverse(pose.rotation), halfX,
+            halfZ};
+}
+
 void DrawRoom(CameraFrame& f, const Pose& eye, float verticalFov) {
     Fill(f, 236, 236, 230);
     const ar::Room& room = ar::ConfiguredRoom();
     const float tanHalf = std::tan(verticalFov * 0.5f * 3.14159265f / 180.0f);
     const float aspect = static_cast<float>(f.width) / static_cast<float>(f.height);
+    struct Plane {
+        Surface surface;
+        bool floor;
+    };
+    std::vector<Plane> planes;
+    planes.reserve(room.planes.size());
+    for (const ar::RoomPlane& plane : room.planes) {
+        planes.push_back({SurfaceOf(plane.pose, plane.size.x / 2, plane.size.y / 2),
+                          Vector3::Dot(plane.pose.rotation * Vector3::up(), Vector3::up()) > 0.7f});
+    }
+    struct Image {
+        Surface surface;
+        const Texture2D* picture;
+        float w, h;
+    };
+    std::vector<Image> images;
+    images.reserve(room.images.size());
+    for (const ar::RoomImage& image : room.images) {
+        const Texture2D* picture = RoomPicture(image.picture);
+        const float aspectOf =
+            picture && picture->width() > 0
+                ? static_cast<float>(picture->height()) / static_cast<float>(picture->width())
+                : 1.0f;
+        const float w = image.width, h = image.width * aspectOf;
+        images.push_back({SurfaceOf(image.pose, w / 2, h / 2), picture, w, h});
+    }
     for (int y = 0; y < f.height; ++y) {
         for (int x = 0; x < f.width; ++x) {
             const float ndcX = ((static_cast<float>(x) + 0.5f) / f.width) * 2 - 1;
@@ -132,49 +166,41 @@ void DrawRoom(CameraFrame& f, const Pose& eye, float verticalFov) {
             float nearest = std::numeric_limits<float>::max();
             std::uint8_t rgb[3] = {0, 0, 0};
             bool hit = false;
-            auto meet = [&](const Pose& pose, float halfX, float halfZ, float& u, float& v) {
-                const Vector3 normal = pose.rotation * Vector3::up();
-                const float facing = Vector3::Dot(dir, normal);
+            auto meet = [&](const Surface& s, float& u, float& v) {
+                const float facing = Vector3::Dot(dir, s.normal);
                 if (facing >= 0) return false;  // seen from behind or edge-on
-                const float t = Vector3::Dot(pose.position - eye.position, normal) / facing;
+                const float t = Vector3::Dot(s.position - eye.position, s.normal) / facing;
                 if (t <= 0 || t >= nearest) return false;
-                const Vector3 local =
-                    Quaternion::Inverse(pose.rotation) * (eye.position + dir * t - pose.position);
-                if (std::fabs(local.x) > halfX || std::fabs(local.z) > halfZ) return false;
+                const Vector3 local = s.toLocal * (eye.position + dir * t - s.position);
+                if (std::fabs(local.x) > s.halfX || std::fabs(local.z) > s.halfZ) return false;
                 nearest = t;
                 u = local.x;
                 v = local.z;
                 return true;
             };
-            for (const ar::RoomPlane& plane : room.planes) {
+            for (const Plane& plane : planes) {
                 float u, v;
-                if (!meet(plane.pose, plane.size.x / 2, plane.size.y / 2, u, v)) continue;
+                if (!meet(plane.surface, u, v)) continue;
                 hit = true;
-                const bool floor =
-                    Vector3::Dot(plane.pose.rotation * Vector3::up(), Vector3::up()) > 0.7f;
                 const bool even = (static_cast<int>(std::floor(u / 0.5f)) +
                                    static_cast<int>(std::floor(v / 0.5f))) %
                                       2 ==
                                   0;
                 const std::uint8_t floorA[3] = {196, 164, 122}, floorB[3] = {176, 142, 100},
                                    wall[3] = {222, 212, 190};
-                const std::uint8_t* c = floor ? (even ? floorA : floorB) : wall;
+                const std::uint8_t* c = plane.floor ? (even ? floorA : floorB) : wall;
                 std::copy_n(c, 3, rgb);
             }
-            for (const ar::RoomImage& image : room.images) {
-                const Texture2D* picture = RoomPicture(image.picture);
-                const float aspectOf = picture && picture->width() > 0
-                                           ? static_cast<float>(picture->height()) /
-                                                 static_cast<float>(picture->width())
-                                           : 1.0f;
-                const float w = image.width, h = image.width * aspectOf;
+            for (const Image& image : images) {
                 float u, v;
-                if (!meet(image.pose, w / 2, h / 2, u, v)) continue;
+                if (!meet(image.surface, u, v)) continue;
                 hit = true;
+                const Texture2D* picture = image.picture;
                 if (!picture || picture->pixels().empty()) {
                     rgb[0] = rgb[1] = rgb[2] = 255;
                     continue;
                 }
+                const float w = image.w, h = image.h;
                 // The picture's top lies along its pose's z axis.
                 const int px = std::clamp(static_cast<int>((u / w + 0.5f) * picture->width()), 0,
                                           picture->width() - 1);
@@ -213,10 +239,10 @@ class SimulatedStream final : public ICameraStream {
     }
 
     [[nodiscard]] int width() const override {
-        return delivered_ ? size_.width : CameraTextureSize();
+        return delivered_ ? size_.width : CameraTexture::kPlaceholderSize;
     }
     [[nodiscard]] int height() const override {
-        return delivered_ ? size_.height : CameraTextureSize();
+        return delivered_ ? size_.height : CameraTexture::kPlaceholderSize;
     }
 
     bool Poll(double time, CameraFrame& frame) override {
@@ -231,8 +257,7 @@ class SimulatedStream final : public ICameraStream {
         if (time >= next_) next_ = time + interval_;  // a stall skips frames, as a sensor does
         delivered_ = true;
         const Pose pose = ViewPose();
-        if (owner_->sceneVersion() != drawnVersion_ || !SamePose(pose, drawnPose_) ||
-            frame.rgba.empty()) {
+        if (owner_->sceneVersion() != drawnVersion_ || pose != drawnPose_ || frame.rgba.empty()) {
             const bool sideways = (device_.rotation / 90) % 2 != 0;
             const int viewW = sideways ? size_.height : size_.width;
             const int viewH = sideways ? size_.width : size_.height;
@@ -251,8 +276,6 @@ class SimulatedStream final : public ICameraStream {
     }
 
   private:
-    static int CameraTextureSize() { return 16; }
-
     SimulatedCameras* owner_;
     std::shared_ptr<bool> alive_;
     std::shared_ptr<int> open_;
