@@ -28,12 +28,18 @@ std::string DeepLinkHandler::QrPrefix(const std::string& scheme) {
     return scheme + "://" + base + "qr/read/";
 }
 
-std::string DeepLinkHandler::CodeFromLink(const std::string& uri) {
-    std::string code = RemoveAll(uri, QrPrefix("https"));
-    if (code.find("http://") != std::string::npos) code = RemoveAll(uri, QrPrefix("http"));
+std::string DeepLinkHandler::CodeWithoutPrefix(const std::string& text, const std::string& prefix) {
+    std::string code = RemoveAll(text, prefix);
     for (char& c : code)
         if (c == '/') c = '.';
     return code;
+}
+
+std::string DeepLinkHandler::CodeFromLink(const std::string& uri) {
+    const std::string https = QrPrefix("https");
+    if (RemoveAll(uri, https).find("http://") != std::string::npos)
+        return CodeWithoutPrefix(uri, QrPrefix("http"));
+    return CodeWithoutPrefix(uri, https);
 }
 
 void DeepLinkHandler::OnEnable() {

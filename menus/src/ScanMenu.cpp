@@ -26,12 +26,7 @@ std::string ScanMenu::CodeFromScan(const std::string& decodedString) {
     // Only the https form: an http link of the backend reaches ProcessCode as it was scanned.
     const std::string prefix = DeepLinkHandler::QrPrefix("https");
     if (decodedString.find(prefix) == std::string::npos) return decodedString;
-    std::string code = decodedString;
-    for (size_t at = code.find(prefix); at != std::string::npos; at = code.find(prefix, at))
-        code.erase(at, prefix.size());
-    for (char& c : code)
-        if (c == '/') c = '.';
-    return code;
+    return DeepLinkHandler::CodeWithoutPrefix(decodedString, prefix);
 }
 
 void ScanMenu::OnEnable() {

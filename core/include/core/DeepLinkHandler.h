@@ -24,6 +24,9 @@ class DeepLinkHandler : public engine::Component {
     // The code a link stands for: the "https://" form of the QR prefix removed, or the
     // "http://" form when the result still holds "http://"; then "/" turned into ".".
     [[nodiscard]] static std::string CodeFromLink(const std::string& uri);
+    // `text` with every `prefix` removed and "/" turned into ".": a QR link's path as a code.
+    [[nodiscard]] static std::string CodeWithoutPrefix(const std::string& text,
+                                                       const std::string& prefix);
     // The QR prefix of the production API base URL in that scheme ("https" or "http").
     [[nodiscard]] static std::string QrPrefix(const std::string& scheme);
 
