@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cctype>
 #include <functional>
-#include <mutex>
 #include <string_view>
 #include <utility>
 
@@ -19,37 +18,6 @@ namespace {
 std::atomic<int> g_delay{QRDecoder::kMinimumDelay};
 
 using Outcome = std::optional<std::string>;
-
-// The copies of the frames handed to the workers, kept for the next check: a fresh frame-sized
-// allocation each time costs more in page faults than the copy itself. Two at most, one for a
-// decode still running and one for the next.
-class PixelPool {
-  public:
-    std::vector<std::uint8_t> Take(std::span<const std::uint8_t> pixels) {
-        std::vector<std::uint8_t> buffer;
-        {
-            std::lock_guard lock(mutex_);
-            if (!free_.empty()) {
-                buffer = std::move(free_.back());
-                free_.pop_back();
-            }
-        }
-        buffer.assign(pixels.begin(), pixels.end());
-        return buffer;
-    }
-    void Give(std::vector<std::uint8_t>&& buffer) {
-        // A 4K frame's at most: an odd huge picture is not kept for the process's life.
-        constexpr std::size_t kKeptBytes = 3840u * 2160u * 4u;
-        if (buffer.capacity() > kKeptBytes) return;
-        std::lock_guard lock(mutex_);
-        if (free_.size() < 2) free_.push_back(std::move(buffer));
-    }
-
-  private:
-    std::mutex mutex_;
-    std::vector<std::vector<std::uint8_t>> free_;
-};
-PixelPool g_pixelPool;
 
 // What the worker hands back: the text, or the library's failure to be logged on the main
 // thread.
@@ -147,14 +115,11 @@ QRDecodeResult QRDecoder::DecodeQRTextureAsync(const engine::BarcodeReader& barc
                                                std::span<const std::uint8_t> color32s, int width,
                                                int height, int milisecondsDelay) {
     // Taken now: the caller's pixels (a texture's) may change after the call.
-    auto pixels = std::make_shared<std::vector<std::uint8_t>>(g_pixelPool.Take(color32s));
-    return DecodeOnWorker(
-        [reader = barcodeReader, pixels, width, height] {
-            auto decoded = reader.Decode(*pixels, width, height);
-            g_pixelPool.Give(std::move(*pixels));
-            return decoded;
-        },
-        milisecondsDelay);
+    auto pixels =
+        std::make_shared<const std::vector<std::uint8_t>>(color32s.begin(), color32s.end());
+    return DecodeOnWorker([reader = barcodeReader, pixels, width,
+                           height] { return reader.Decode(*pixels, width, height); },
+                          milisecondsDelay);
 }
 
 QRDecodeResult QRDecoder::DecodeQRFrameAsync(const engine::BarcodeReader& barcodeReader,
